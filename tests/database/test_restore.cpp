@@ -272,7 +272,7 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
          "non è un backup dell'archivio", false},
         {"tagliato",
          [&] {
-             ScriviFileProva(cartella + QStringLiteral("tagliato.bak"), buono.left(buono.size() - 700));
+             EXPECT_TRUE(ScriviFileProva(cartella + QStringLiteral("tagliato.bak"), buono.left(buono.size() - 700)));
              return cartella + QStringLiteral("tagliato.bak");
          },
          "incompleto o danneggiato", false},
@@ -280,13 +280,13 @@ TEST_F(DbRestore, BackupEstraneoIncompletoOAlteratoRifiutatoSenzaToccareLArchivi
          [&] {
              QByteArray b = buono;
              b[b.size() / 2 + 100] = static_cast<char>(b[b.size() / 2 + 100] ^ 0x20);
-             ScriviFileProva(cartella + QStringLiteral("alterato.bak"), b);
+             EXPECT_TRUE(ScriviFileProva(cartella + QStringLiteral("alterato.bak"), b));
              return cartella + QStringLiteral("alterato.bak");
          },
          "incompleto o danneggiato", false},
         {"senza intestazione", [&] { return CopiaGrezza(QStringLiteral("grezzo.bak")); }, "non è un backup di un archivio", false},
         {"un testo", [&] {
-             ScriviFileProva(cartella + QStringLiteral("testo.bak"), "RSP-BACKUP 1\narchivio=x\n");
+             EXPECT_TRUE(ScriviFileProva(cartella + QStringLiteral("testo.bak"), "RSP-BACKUP 1\narchivio=x\n"));
              return cartella + QStringLiteral("testo.bak");
          },
          "non è un backup di un archivio", false},
@@ -417,7 +417,7 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
         // rows ended as the end mark is, so that the server takes them as one newline style
-        ScriviFileProva(righeProva, (c.coda.startsWith("\\.\r") ? QByteArray(righe).replace("\n", "\r\n") : righe) + c.coda);
+        EXPECT_TRUE(ScriviFileProva(righeProva, (c.coda.startsWith("\\.\r") ? QByteArray(righe).replace("\n", "\r\n") : righe) + c.coda));
         QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
         esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
         const QString file = ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
@@ -436,7 +436,7 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
                   QStringList{QStringLiteral("0")});
     }
     // the tar untouched is the archive's backup all the same
-    ScriviFileProva(righeProva, originali);
+    EXPECT_TRUE(ScriviFileProva(righeProva, originali));
     QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
     esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
     host.Mostrati.clear();

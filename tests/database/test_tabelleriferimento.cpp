@@ -69,11 +69,11 @@ protected:
                               "stati-esteri/countries-patch.json"}) {
             QFile origine(PercorsoDatiTest(QStringLiteral("riferimento/") + QString::fromLatin1(f)));
             EXPECT_TRUE(origine.open(QIODevice::ReadOnly));
-            ScriviFileProva(c + u'/' + QString::fromLatin1(f), origine.readAll());
+            EXPECT_TRUE(ScriviFileProva(c + u'/' + QString::fromLatin1(f), origine.readAll()));
         }
-        ScriviFileProva(c + QStringLiteral("/ateco/ateco_2025.csv"), ateco({QStringLiteral("01.11.00"), QStringLiteral("01.12.00")}));
-        ScriviFileProva(c + ListaCreditiRU, QByteArrayLiteral("codice;descrizione;codici_tributo\n23;Caro petrolio;6740\n"
-                                                     "F9;Testo della lista;\nL1;Ricerca e sviluppo;6936|6938\n"));
+        EXPECT_TRUE(ScriviFileProva(c + QStringLiteral("/ateco/ateco_2025.csv"), ateco({QStringLiteral("01.11.00"), QStringLiteral("01.12.00")})));
+        EXPECT_TRUE(ScriviFileProva(c + ListaCreditiRU, QByteArrayLiteral("codice;descrizione;codici_tributo\n23;Caro petrolio;6740\n"
+                                                                          "F9;Testo della lista;\nL1;Ricerca e sviluppo;6936|6938\n")));
         return c;
     }
 
@@ -162,7 +162,7 @@ TEST_F(DbTabelleRiferimento, RicaricaQuandoIlFileCambiaEConservaICap)
     EXPECT_TRUE(e.Caricate.isEmpty());
 
     // a new version of the sets: the tables follow it, the CAP stays
-    ScriviFileProva(c + QStringLiteral("/ateco/ateco_2025.csv"), ateco({QStringLiteral("01.13.00")}));
+    EXPECT_TRUE(ScriviFileProva(c + QStringLiteral("/ateco/ateco_2025.csv"), ateco({QStringLiteral("01.13.00")})));
     QFile anpr(c + QStringLiteral("/comuni/ANPR_archivio_comuni.csv"));
     ASSERT_TRUE(anpr.open(QIODevice::Append));
     anpr.write("8,\"1861-03-17\",\"9999-12-31\",\"001000\",\"L219\",\"TORINO\",\"TORINO\",\"\",\"\",1,\"001\",\"01\",\"TO\",\"A\",\"TO\",\"\",\"2016-06-17\",\"\"\n");
@@ -184,11 +184,11 @@ TEST_F(DbTabelleRiferimento, FileRiscrittoConStessaDataRicaricato)
 {
     const QString c = cartellaProva();
     const QString file = c + QStringLiteral("/ateco/ateco_2025.csv");
-    ScriviFileProva(file, ateco({QStringLiteral("01.13.00")}));
+    EXPECT_TRUE(ScriviFileProva(file, ateco({QStringLiteral("01.13.00")})));
     ASSERT_EQ(CaricaTabelleRiferimento(c, {Ateco2025}).Caricate, QStringList{Ateco2025});
     EXPECT_EQ(CaricaTabelleRiferimento(c, {Ateco2025}).Aggiornate, QStringList{Ateco2025});
     const QDateTime data = QFileInfo(file).lastModified();
-    ScriviFileProva(file, ateco({QStringLiteral("01.14.00")}));
+    EXPECT_TRUE(ScriviFileProva(file, ateco({QStringLiteral("01.14.00")})));
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(data, QFileDevice::FileModificationTime));
@@ -204,7 +204,7 @@ TEST_F(DbTabelleRiferimento, FileDanneggiatoOMancanteLasciaLaTabella)
     const QString c = cartellaProva();
     CaricaTabelleRiferimento(c, {Ateco2025});
     ASSERT_EQ(GetNumeroRecord(Ateco2025), 2);
-    ScriviFileProva(c + QStringLiteral("/ateco/ateco_2025.csv"), QByteArrayLiteral("\x01\x02 non un elenco\n"));
+    EXPECT_TRUE(ScriviFileProva(c + QStringLiteral("/ateco/ateco_2025.csv"), QByteArrayLiteral("\x01\x02 non un elenco\n")));
     const TEsitoCaricamentoRiferimento e = CaricaTabelleRiferimento(c, {Ateco2025});
     EXPECT_EQ(e.Errori, QStringList{Ateco2025});
     ASSERT_EQ(host.Mostrati.size(), 1);
@@ -243,7 +243,7 @@ TEST_F(DbTabelleRiferimento, CreditiRUDallaListaDellAgenzia)
         "codice;descrizione;codici_tributo\n23;Caro; petrolio;6740\n",           // a field too many
     };
     for (const char *testo : danneggiate) {
-        ScriviFileProva(c + ListaCreditiRU, QByteArray(testo));
+        EXPECT_TRUE(ScriviFileProva(c + ListaCreditiRU, QByteArray(testo)));
         EXPECT_EQ(CaricaTabelleRiferimento(c, {CreditiRU}).Errori, QStringList{CreditiRU}) << testo;
         EXPECT_EQ(host.Mostrati.size(), 1) << testo;
         EXPECT_TRUE(host.Testi().value(0).startsWith(QStringLiteral("Tabella di riferimento non caricata: ") + CreditiRU)) << testo;
@@ -297,7 +297,7 @@ TEST(LetturaNaturaGiuridica, FileDanneggiatoRifiutato)
     };
     for (const auto &c : casi) {
         const QString file = d.filePath(QStringLiteral("natura.json"));
-        ScriviFileProva(file, QByteArray(c.Testo));
+        EXPECT_TRUE(ScriviFileProva(file, QByteArray(c.Testo)));
         TDatiTabellaRiferimento dati;
         QString errore;
         EXPECT_EQ(LeggiNaturaGiuridica(file, dati, errore), c.Valido) << c.Testo;

@@ -97,7 +97,7 @@ TEST_F(DbTabelleXML, FileEsistenteETabellaEsistenteNonVengonoToccati)
     TMessaggiScriptati host;
     CreaProva();
     const QString file = File(QStringLiteral("prova.xml"));
-    ScriviFileProva(file, "vecchio");
+    EXPECT_TRUE(ScriviFileProva(file, "vecchio"));
     EXPECT_FALSE(TabellaToXML(QStringLiteral("prova"), file, false));
     EXPECT_EQ(leggiFile(file), QStringLiteral("vecchio"));
     ASSERT_TRUE(TabellaToXML(QStringLiteral("prova"), file, true));
@@ -133,7 +133,7 @@ TEST_F(DbTabelleXML, TipoRifiutatoOFileGuastoNonLascianoNulla)
     TMessaggiScriptati host;
     QString xml = leggiFile(PercorsoDatiTest(QStringLiteral("xml/recordset_colonna_c1.xml")));
     const QString fileTipo = File(QStringLiteral("tipo.xml"));
-    ScriviFileProva(fileTipo, QString(xml).replace(QStringLiteral("rs:scale='5'"), QStringLiteral("rs:scale='2'")).toUtf8());
+    EXPECT_TRUE(ScriviFileProva(fileTipo, QString(xml).replace(QStringLiteral("rs:scale='5'"), QStringLiteral("rs:scale='2'")).toUtf8()));
     EXPECT_FALSE(XMLToTabella(fileTipo, QStringLiteral("t1")));
     ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Tipo non trovato:")));
@@ -143,7 +143,7 @@ TEST_F(DbTabelleXML, TipoRifiutatoOFileGuastoNonLascianoNulla)
 
     host.Mostrati.clear();
     const QString fileGuasto = File(QStringLiteral("guasto.xml"));
-    ScriviFileProva(fileGuasto, QString(xml).replace(QStringLiteral("datavers='2025-06-30'"), QStringLiteral("datavers='30/06'")).toUtf8());
+    EXPECT_TRUE(ScriviFileProva(fileGuasto, QString(xml).replace(QStringLiteral("datavers='2025-06-30'"), QStringLiteral("datavers='30/06'")).toUtf8()));
     EXPECT_FALSE(XMLToTabella(fileGuasto, QStringLiteral("t2")));
     EXPECT_EQ(host.Mostrati.size(), 1);
     EXPECT_FALSE(EsisteTabella(QStringLiteral("t2"), false));

@@ -34,7 +34,7 @@ T *figlio(QWidget *finestra, const char *nome)
 }
 
 // Types into an edit as a user would: select what is there, then the keys.
-void scrivi(QWidget *finestra, const char *nome, const QString &testo)
+void digita(QWidget *finestra, const char *nome, const QString &testo)
 {
     auto *edit = figlio<QLineEdit>(finestra, nome);
     edit->selectAll();
@@ -89,11 +89,11 @@ TEST(CreaCodFiscForm, SalvaAbilitatoSoloConCodiceValido)
     auto *risultato = figlio<QLineEdit>(&finestra, "EditCodFiscResult");
     EXPECT_FALSE(salva->isEnabled());
 
-    scrivi(&finestra, "EditCognome", QStringLiteral("rossi"));
+    digita(&finestra, "EditCognome", QStringLiteral("rossi"));
     EXPECT_EQ(figlio<QLineEdit>(&finestra, "EditCognome")->text(), QStringLiteral("ROSSI"));
     EXPECT_EQ(risultato->text(), QStringLiteral("RSS"));
-    scrivi(&finestra, "EditNome", QStringLiteral("Mario"));
-    scrivi(&finestra, "EditDataNascita", QStringLiteral("01a/01/1980"));
+    digita(&finestra, "EditNome", QStringLiteral("Mario"));
+    digita(&finestra, "EditDataNascita", QStringLiteral("01a/01/1980"));
     EXPECT_EQ(figlio<QLineEdit>(&finestra, "EditDataNascita")->text(), QStringLiteral("01/01/1980"));
     EXPECT_EQ(risultato->text(), QStringLiteral("RSSMRA80A41"));  // no sex chosen yet
     EXPECT_FALSE(salva->isEnabled());
@@ -114,7 +114,7 @@ TEST(CreaCodFiscForm, SalvaAbilitatoSoloConCodiceValido)
         {"EditCognome", "", false},               {"EditCognome", "D'ANGELO", true},
         {"EditNome", "", false},                  {"EditNome", "GIANFRANCO", true}};
     for (const auto &p : passi) {
-        scrivi(&finestra, p.campo, QString::fromUtf8(p.testo));
+        digita(&finestra, p.campo, QString::fromUtf8(p.testo));
         EXPECT_EQ(salva->isEnabled(), p.salvabile) << p.campo << " " << p.testo;
         EXPECT_EQ(salva->isEnabled(), risultato->text().size() == 16
                                           && VerificaCodiceFiscale(risultato->text(), QString(), QString(), true));
@@ -142,12 +142,12 @@ TEST(CreaCodFiscForm, DiceIlPercheEDataCompattaEComuniAllaData)
     auto *motivo = figlio<QLabel>(&finestra, "LabelMotivo");
     EXPECT_EQ(motivo->text(), QStringLiteral("Per salvare il codice manca il cognome, il nome, il sesso, la data di nascita, "
                                              "il comune di nascita."));
-    scrivi(&finestra, "EditCognome", QStringLiteral("Jolli"));
-    scrivi(&finestra, "EditNome", QStringLiteral("Mara"));
+    digita(&finestra, "EditCognome", QStringLiteral("Jolli"));
+    digita(&finestra, "EditNome", QStringLiteral("Mara"));
     figlio<QRadioButton>(&finestra, "RadioButtonF")->click();
     auto *data = figlio<QLineEdit>(&finestra, "EditDataNascita");
     data->setFocus();
-    scrivi(&finestra, "EditDataNascita", QStringLiteral("2105200"));
+    digita(&finestra, "EditDataNascita", QStringLiteral("2105200"));
     EXPECT_EQ(motivo->text(), QStringLiteral("Per salvare il codice manca il comune di nascita."));
     scegliComune(&finestra, QStringLiteral("E721"));
     EXPECT_TRUE(motivo->text().startsWith(QStringLiteral("La data di nascita \u00AB2105200\u00BB non è una data")))
@@ -166,7 +166,7 @@ TEST(CreaCodFiscForm, DiceIlPercheEDataCompattaEComuniAllaData)
         << comuni->item(0, 2)->toolTip().toStdString();
     EXPECT_TRUE(comuni->item(1, 2)->isEnabled());
 
-    scrivi(&finestra, "EditDataNascita", QStringLiteral("21/05/1909"));
+    digita(&finestra, "EditDataNascita", QStringLiteral("21/05/1909"));
     EXPECT_TRUE(salva->isEnabled());
     EXPECT_TRUE(motivo->text().isEmpty());
     EXPECT_TRUE(comuni->item(0, 2)->isEnabled());
@@ -179,10 +179,10 @@ TEST(CreaCodFiscForm, SalvaRiempieLeInformazioni)
     TConnessioneProva connessione;
     ImpostaCartellaDatiRiferimento(PercorsoDatiTest(QStringLiteral("riferimento")));
     quandoAperta([](QWidget *finestra) {
-        scrivi(finestra, "EditCognome", QStringLiteral("Bianchi"));
-        scrivi(finestra, "EditNome", QStringLiteral("Laura"));
+        digita(finestra, "EditCognome", QStringLiteral("Bianchi"));
+        digita(finestra, "EditNome", QStringLiteral("Laura"));
         figlio<QRadioButton>(finestra, "RadioButtonF")->click();
-        scrivi(finestra, "EditDataNascita", QStringLiteral("05/05/2005"));
+        digita(finestra, "EditDataNascita", QStringLiteral("05/05/2005"));
         scegliComune(finestra, QStringLiteral("F205"));
         figlio<QPushButton>(finestra, "ButtonSalva")->click();
     });
@@ -202,7 +202,7 @@ TEST(CreaCodFiscForm, SalvaRiempieLeInformazioni)
 
     // Closed without saving: nothing comes back.
     quandoAperta([](QWidget *finestra) {
-        scrivi(finestra, "EditCognome", QStringLiteral("Bianchi"));
+        digita(finestra, "EditCognome", QStringLiteral("Bianchi"));
         figlio<QPushButton>(finestra, "ButtonChiudi")->click();
     });
     QString codice = QStringLiteral("vecchio");

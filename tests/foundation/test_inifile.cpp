@@ -15,12 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QByteArray leggi(const QString &nome)
-{
-    QFile f(nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString copiaFixture(const QTemporaryDir &cartella, const QString &nome)
 {
     const QString copia = cartella.filePath(nome);
@@ -34,7 +28,7 @@ TEST(IniFile, RiscritturaIdenticaEdOrdine)
 {
     QTemporaryDir cartella;
     const QString nome = copiaFixture(cartella, QStringLiteral("ordinato.ini"));
-    const QByteArray originale = leggi(nome);
+    const QByteArray originale = LeggiFileProva(nome);
     const auto inode = [&nome] {
         struct stat s = {};
         return ::stat(QFile::encodeName(nome).constData(), &s) == 0 ? s.st_ino : ino_t(0);
@@ -42,7 +36,7 @@ TEST(IniFile, RiscritturaIdenticaEdOrdine)
     const ino_t primo = inode();
     TMemIniFile ini(nome);
     ini.UpdateFile();
-    EXPECT_EQ(leggi(nome), originale);
+    EXPECT_EQ(LeggiFileProva(nome), originale);
     // the same bytes are not written again: the file is the one it was
     EXPECT_EQ(inode(), primo);
 
@@ -66,7 +60,7 @@ TEST(IniFile, RiscritturaIdenticaEdOrdine)
     atteso.replace("Nome = Studio Rossi \r\n", "Nome=Studio Bianchi\r\n");
     atteso.replace("voce senza uguale\r\n", "voce senza uguale\r\nNuova=7\r\n");
     atteso += "\r\n[Finale]\r\nAttivo=1\r\n";
-    EXPECT_EQ(leggi(nome), atteso);
+    EXPECT_EQ(LeggiFileProva(nome), atteso);
     EXPECT_NE(inode(), primo);
 
     TMemIniFile riletto(nome);
@@ -91,13 +85,13 @@ TEST(IniFile, CodificaDelFileConservata)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Sezione"), QStringLiteral("Città")), QStringLiteral("Forlì"));
     ini.WriteString(QStringLiteral("Sezione"), QStringLiteral("Nota"), QStringLiteral("però"));
     ini.UpdateFile();
-    EXPECT_EQ(leggi(nome), QByteArray("[Sezione]\nCitt\xe0=Forl\xec\nNota=per\xf2\n"));
+    EXPECT_EQ(LeggiFileProva(nome), QByteArray("[Sezione]\nCitt\xe0=Forl\xec\nNota=per\xf2\n"));
 
     // A new file is UTF-8; a value cannot break its line.
     TMemIniFile nuovo(cartella.filePath(QStringLiteral("nuovo.ini")));
     nuovo.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("però\r\nbis"));
     nuovo.UpdateFile();
-    EXPECT_EQ(leggi(nuovo.FileName()), QByteArray("[S]\nK=per\xc3\xb2  bis\n"));
+    EXPECT_EQ(LeggiFileProva(nuovo.FileName()), QByteArray("[S]\nK=per\xc3\xb2  bis\n"));
 }
 
 TEST(IniFile, RoutineSuFileEInMemoria)
@@ -126,7 +120,7 @@ TEST(IniFile, RoutineSuFileEInMemoria)
     ASSERT_TRUE(daFile);
     daFile->WriteString(QStringLiteral("S"), QStringLiteral("K2"), QStringLiteral("w"));
     EXPECT_TRUE(UpdateMemIniFile(daFile.get()));
-    EXPECT_EQ(leggi(nome), QByteArray("[S]\nK=v\nK2=w\n"));
+    EXPECT_EQ(LeggiFileProva(nome), QByteArray("[S]\nK=v\nK2=w\n"));
 
     // A file that cannot be written is reported with its context.
     WriteStringToIni(cartella.filePath(QStringLiteral("manca/a.ini")), QStringLiteral("S"), QStringLiteral("K"),
@@ -165,10 +159,10 @@ TEST(IniFile, NomiCheNonSiRileggonoRifiutati)
         f.close();
         const QString sezione = QString::fromUtf8(c.sezione), chiave = QString::fromUtf8(c.chiave);
         WriteStringToIni(nome, sezione, chiave, QStringLiteral("valore"));
-        const QByteArray dopoUna = leggi(nome);
+        const QByteArray dopoUna = LeggiFileProva(nome);
         WriteStringToIni(nome, sezione, chiave, QStringLiteral("valore"));
         // a second write changes nothing: the file does not grow
-        EXPECT_EQ(leggi(nome), dopoUna) << c.sezione << "|" << c.chiave;
+        EXPECT_EQ(LeggiFileProva(nome), dopoUna) << c.sezione << "|" << c.chiave;
         if (c.accettato) {
             EXPECT_TRUE(host.Mostrati.isEmpty()) << c.sezione << "|" << c.chiave;
             EXPECT_EQ(ReadStringToIni(nome, sezione, chiave, QString()), QStringLiteral("valore")) << c.sezione << "|" << c.chiave;

@@ -38,12 +38,6 @@ struct TChiamata {
     qint64 letti, totale;
 };
 
-QByteArray leggi(const QString &nome)
-{
-    QFile f(nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A port on which nobody listens.
 QString urlRifiutato()
 {
@@ -74,7 +68,7 @@ TEST(Internet, ScaricamentoConESenzaLunghezza)
             chiamate << TChiamata{letti, totale};
             return 0;
         }, {QStringLiteral("Prova")})) << c.percorso;
-        EXPECT_EQ(leggi(nome), corpo(c.dimensione));
+        EXPECT_EQ(LeggiFileProva(nome), corpo(c.dimensione));
         ASSERT_GE(chiamate.size(), 4) << c.percorso;  // blocks of at most 1024 bytes, then the empty read
         qint64 prima = 0;
         for (const auto &ch : chiamate) {
@@ -136,7 +130,7 @@ TEST(Internet, FermataErroriESenzaResidui)
         if (!c.errore.isEmpty())
             EXPECT_EQ(righe.value(1), c.errore);
         EXPECT_EQ(righe.value(2), QStringLiteral("Download del modulo di controllo"));
-        EXPECT_EQ(leggi(nome), QByteArray("vecchio")) << c.url.toStdString();
+        EXPECT_EQ(LeggiFileProva(nome), QByteArray("vecchio")) << c.url.toStdString();
     }
     EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files), QStringList{QStringLiteral("file.bin")});
 }

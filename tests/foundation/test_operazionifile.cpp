@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString scrivi(const QTemporaryDir &cartella, const QString &nome, const QByteArray &dati)
+QString creaFile(const QTemporaryDir &cartella, const QString &nome, const QByteArray &dati)
 {
     QFile f(cartella.filePath(nome));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -53,7 +53,7 @@ TEST(OperazioniFile, SafeSollevanoGliAltriSegnalano)
 {
     TMessaggiScriptati host;
     QTemporaryDir cartella;
-    const QString file = scrivi(cartella, QStringLiteral("f.txt"), "x");
+    const QString file = creaFile(cartella, QStringLiteral("f.txt"), "x");
     try {
         SafeForceDirectories(file + QStringLiteral("/sotto"));
         ADD_FAILURE();
@@ -69,7 +69,7 @@ TEST(OperazioniFile, SafeSollevanoGliAltriSegnalano)
     }
     // A folder that holds a sub-folder: its files go, the folder stays, the failure is reported.
     QDir().mkpath(cartella.filePath(QStringLiteral("d/sub")));
-    scrivi(cartella, QStringLiteral("d/a.txt"), "a");
+    creaFile(cartella, QStringLiteral("d/a.txt"), "a");
     SafeRemoveDir(cartella.filePath(QStringLiteral("d")));
     EXPECT_FALSE(QFile::exists(cartella.filePath(QStringLiteral("d/a.txt"))));
     EXPECT_TRUE(QFileInfo(cartella.filePath(QStringLiteral("d/sub"))).isDir());
@@ -85,7 +85,7 @@ TEST(OperazioniFile, LetturaScritturaEDimensioni)
 {
     TMessaggiScriptati host;
     QTemporaryDir cartella;
-    const QString ansi = scrivi(cartella, QStringLiteral("ansi.txt"), "Forl\xec\nriga 2\r\n");
+    const QString ansi = creaFile(cartella, QStringLiteral("ansi.txt"), "Forl\xec\nriga 2\r\n");
     QString testo;
     ReadTextFile(ansi, testo);
     EXPECT_EQ(testo, QStringLiteral("Forlì\r\nriga 2"));
@@ -102,7 +102,7 @@ TEST(OperazioniFile, LetturaScritturaEDimensioni)
     EXPECT_TRUE(AppendSecondFile(ansi, cartella.filePath(QStringLiteral("nuovo.bin"))));
     EXPECT_EQ(GetDimensioneFile(cartella.filePath(QStringLiteral("nuovo.bin"))), 14);
     EXPECT_EQ(GetDimensioneFile(cartella.filePath(QStringLiteral("manca"))), -1);
-    EXPECT_EQ(GetDimensioneFile(scrivi(cartella, QStringLiteral("vuoto"), {})), 0);
+    EXPECT_EQ(GetDimensioneFile(creaFile(cartella, QStringLiteral("vuoto"), {})), 0);
     EXPECT_FALSE(GetDataFile(cartella.filePath(QStringLiteral("manca"))).isValid());
     EXPECT_TRUE(GetDataFile(ansi).isValid());
     EXPECT_TRUE(host.Mostrati.isEmpty());
@@ -125,8 +125,8 @@ TEST(OperazioniFile, ScandisciCartella)
 {
     QTemporaryDir cartella;
     QDir().mkpath(cartella.filePath(QStringLiteral("sub")));
-    scrivi(cartella, QStringLiteral("a.txt"), "a");
-    scrivi(cartella, QStringLiteral("sub/b.txt"), "b");
+    creaFile(cartella, QStringLiteral("a.txt"), "a");
+    creaFile(cartella, QStringLiteral("sub/b.txt"), "b");
     QStringList visti;
     const auto raccogli = [&](const QString &c, const QFileInfo &v) { visti << c.mid(cartella.path().size()) + v.fileName(); };
     ScandisciCartella(cartella.filePath(QStringLiteral("*.*")), false, raccogli);
@@ -319,7 +319,7 @@ TEST(OperazioniFile, FileInUso)
 {
     TMessaggiScriptati host;
     QTemporaryDir cartella;
-    const QString file = scrivi(cartella, QStringLiteral("f.txt"), "x");
+    const QString file = creaFile(cartella, QStringLiteral("f.txt"), "x");
     EXPECT_FALSE(IsFileInUso(file));
     EXPECT_FALSE(IsFileInUso(cartella.filePath(QStringLiteral("manca"))));
     EXPECT_FALSE(ChiediChiusuraFileInUso(cartella.filePath(QStringLiteral("manca")), {}, true));

@@ -63,7 +63,7 @@ private:
     QByteArray m_path;
 };
 
-QString leggi(const QString &nome)
+QString testoDelFile(const QString &nome)
 {
     QFile f(nome);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
@@ -71,7 +71,7 @@ QString leggi(const QString &nome)
 
 bool attendiFile(const QString &nome)
 {
-    return QTest::qWaitFor([&] { return !leggi(nome).isEmpty(); }, LimiteAttesaMs);
+    return QTest::qWaitFor([&] { return !testoDelFile(nome).isEmpty(); }, LimiteAttesaMs);
 }
 
 } // namespace
@@ -87,9 +87,9 @@ TEST(Processi, AttesaConTempoScadutoLasciaIlProgrammaInEsecuzione)
     EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Impossibile creare il processo\r\nApplicazione: ") + dorme +
                                               QStringLiteral("\r\nErrore: WAIT_TIMEOUT"));
     ASSERT_TRUE(attendiFile(pidFile));
-    const pid_t pid = leggi(pidFile).toInt();
+    const pid_t pid = testoDelFile(pidFile).toInt();
     EXPECT_EQ(::kill(pid, 0), 0);  // still running
-    EXPECT_EQ(leggi(pidFile + QStringLiteral(".dir")), finti.cartella.path());  // in its own folder
+    EXPECT_EQ(testoDelFile(pidFile + QStringLiteral(".dir")), finti.cartella.path());  // in its own folder
     ::kill(pid, SIGKILL);
 
     const QString esce = finti.Script(QStringLiteral("esce"), QStringLiteral("#!/bin/sh\nexit \"$1\"\n"));
@@ -147,7 +147,7 @@ TEST(Processi, EsecuzioneConLimiteEViaDUscita)
         }
         // Nothing of it is left running, however far it had gone.
         for (const char *suffisso : {".io", ".figlio"}) {
-            const qint64 pid = leggi(pidFile + QLatin1String(suffisso)).toLongLong();
+            const qint64 pid = testoDelFile(pidFile + QLatin1String(suffisso)).toLongLong();
             if (pid <= 0)
                 continue;
             const bool finito = AttendiFineProcesso(pid);
@@ -162,7 +162,7 @@ TEST(Processi, EsecuzioneConLimiteEViaDUscita)
     TEsitoProgramma esito = EseguiProgrammaConLimite(esce, {QStringLiteral("5"), pidFile}, conSpazi.path(), -1);
     EXPECT_EQ(esito.Fine, TFineProgramma::Terminato);
     EXPECT_EQ(esito.CodiceUscita, 5);
-    EXPECT_EQ(leggi(pidFile), conSpazi.path());
+    EXPECT_EQ(testoDelFile(pidFile), conSpazi.path());
 
     esito = EseguiProgrammaConLimite(finti.cartella.filePath(QStringLiteral("manca")), {}, {}, -1);
     EXPECT_EQ(esito.Fine, TFineProgramma::NonAvviato);

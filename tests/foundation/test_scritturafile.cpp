@@ -19,18 +19,6 @@
 
 namespace {
 
-QByteArray leggi(const QString &nome)
-{
-    QFile f(nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool scrivi(const QString &nome, const QByteArray &dati)
-{
-    QFile f(nome);
-    return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size() && f.flush();
-}
-
 // Seeded varied bytes: a file that reads back equal was not replaced by another.
 QByteArray dati(qsizetype n, quint32 seme)
 {
@@ -49,18 +37,18 @@ TEST(ScritturaFile, ScrittoInteroOAbbandonato)
 {
     QTemporaryDir cartella;
     const QString nome = cartella.filePath(QStringLiteral("dati.txt"));
-    ASSERT_TRUE(scrivi(nome, "vecchio"));
+    ASSERT_TRUE(ScriviFileProva(nome, "vecchio"));
     ASSERT_EQ(::chmod(QFile::encodeName(nome).constData(), 0640), 0);
     const QByteArray nuovo = dati(300 * 1024, 7);
     ScriviFileIntero(nome, nuovo);
-    EXPECT_EQ(leggi(nome), nuovo);
+    EXPECT_EQ(LeggiFileProva(nome), nuovo);
     EXPECT_EQ(QFile::permissions(nome), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
     {
         TFileScritto f(nome);
         f.Apri();
         f.Scrivi("interrotto");
     }
-    EXPECT_EQ(leggi(nome), nuovo);
+    EXPECT_EQ(LeggiFileProva(nome), nuovo);
     EXPECT_EQ(QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dati.txt")});
 }
 
@@ -127,7 +115,7 @@ TEST(ScritturaFile, DiscoPienoODiSolaLettura)
         if (!disco.Monta(cartella, 4 * 1024 * 1024, motivo))
             GTEST_SKIP() << motivo.toStdString();
         const QString nome = cartella + QStringLiteral("/impostazioni.ini");
-        ASSERT_TRUE(scrivi(nome, vecchio));
+        ASSERT_TRUE(ScriviFileProva(nome, vecchio));
         ASSERT_TRUE(caso.solaLettura ? disco.SolaLettura(true) : disco.Riempi(caso.liberi));
         try {
             caso.scrivi(nome);
@@ -139,7 +127,7 @@ TEST(ScritturaFile, DiscoPienoODiSolaLettura)
             EXPECT_TRUE(e.Messaggio().contains(QStringLiteral("non è stato scritto"))) << e.Messaggio().toStdString();
             EXPECT_FALSE(e.DettaglioTecnico().isEmpty());
         }
-        EXPECT_EQ(leggi(nome), vecchio);
+        EXPECT_EQ(LeggiFileProva(nome), vecchio);
         QStringList presenti = QDir(cartella).entryList(QDir::Files | QDir::Hidden | QDir::System);
         presenti.removeAll(QStringLiteral("riempitivo"));
         EXPECT_EQ(presenti, QStringList{QStringLiteral("impostazioni.ini")});

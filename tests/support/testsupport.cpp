@@ -20,8 +20,6 @@
 #include <QStorageInfo>
 #include <QUuid>
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -271,13 +269,15 @@ QByteArray LeggiFileProva(const QString &Percorso)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void ScriviFileProva(const QString &Percorso, const QByteArray &Dati)
+bool ScriviFileProva(const QString &Percorso, const QByteArray &Dati, bool Eseguibile)
 {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(Percorso).absolutePath())) << Percorso.toStdString();
+    if (!QDir().mkpath(QFileInfo(Percorso).absolutePath()))
+        return false;
     QFile f(Percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << Percorso.toStdString();
-    ASSERT_EQ(f.write(Dati), Dati.size()) << Percorso.toStdString();
-    ASSERT_TRUE(f.flush()) << Percorso.toStdString();
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Dati) != Dati.size() || !f.flush())
+        return false;
+    f.close();
+    return !Eseguibile || f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TDiscoPiccolo::~TDiscoPiccolo()

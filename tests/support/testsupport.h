@@ -124,8 +124,9 @@ QStringList RigheTabella(const QString &Tabella);
 QString RigheCrLf(const QStringList &Righe);
 // A file read whole; empty when it cannot be read.
 QByteArray LeggiFileProva(const QString &Percorso);
-// Writes a file whole, making its folder; the test fails when it could not.
-void ScriviFileProva(const QString &Percorso, const QByteArray &Dati);
+// Writes a file whole, making its folder, and makes it a program its owner runs when Eseguibile;
+// false when a step failed.
+bool ScriviFileProva(const QString &Percorso, const QByteArray &Dati, bool Eseguibile = false);
 // Fiscal codes of persons, valid in form, for the fixtures.
 inline const QString CfPersonaProva = QStringLiteral("RSSMRA80A01H501U");
 inline const QString CfAltraPersonaProva = QStringLiteral("VRDGPP70B02F205X");

@@ -10,6 +10,7 @@
 
 #include "archiviocontrolli.h"
 #include "support/serverhttp.h"
+#include "support/testsupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -21,18 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool scrivi(const QString &nome, const QByteArray &dati)
-{
-    QFile f(nome);
-    return f.open(QIODevice::WriteOnly) && f.write(dati) == dati.size();
-}
-
-QByteArray leggi(const QString &nome)
-{
-    QFile f(nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TRegolaIndirizziControlli regolaDiProva(bool http = true)
 {
@@ -161,7 +150,7 @@ protected:
         server.Pubblica("/ae/ElencoControlli.json", Controlli.join("\n") + "\n");
         server.Pubblica("/ae/IndiceControlli.json", Indice.join("\r\n"));
     }
-    void scriviLocale(const QByteArray &nome, const QByteArray &dati) { ASSERT_TRUE(scrivi(Cartella + QLatin1String(nome), dati)); }
+    void scriviLocale(const QByteArray &nome, const QByteArray &dati) { ASSERT_TRUE(ScriviFileProva(Cartella + QLatin1String(nome), dati)); }
     void riga(const QString &codice)
     {
         const QString jar = QStringLiteral("controlli_") + codice.toLower() + QStringLiteral(".jar");
@@ -208,7 +197,7 @@ TEST_F(DbAggiornamentoControlli, ConfrontoConLaTabellaEConLaCartella)
                                            QStringLiteral("ENC25|Si|")}));
     EXPECT_EQ(f.stato.TestoStato(), QStringLiteral("Totale controlli: 4"));
     EXPECT_EQ(f.stato.RigaCorrente(), 0);
-    EXPECT_EQ(leggi(Cartella + QStringLiteral("ElencoControlli.txt")), Controlli.join("\n") + "\n");
+    EXPECT_EQ(LeggiFileProva(Cartella + QStringLiteral("ElencoControlli.txt")), Controlli.join("\n") + "\n");
 
     TPannelloControllo locale, disponibile;
     f.stato.AggiornaDettaglio(locale, disponibile);
@@ -251,7 +240,7 @@ TEST_F(DbAggiornamentoControlli, AggiornamentoScaricaERegistraLeImpronte)
     EXPECT_FALSE(QFile::exists(Cartella + QStringLiteral("altro.jar")));
     for (const QByteArray &r : server.Richieste)
         EXPECT_FALSE(r.contains("altro.jar")) << r.constData();
-    EXPECT_EQ(leggi(Cartella + QStringLiteral("controlli_iva25.jar")), Archivi.value("controlli_iva25.jar"));
+    EXPECT_EQ(LeggiFileProva(Cartella + QStringLiteral("controlli_iva25.jar")), Archivi.value("controlli_iva25.jar"));
 
     // each row records its archives and their digests, which the control run checks
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, nomejar, classecontrollo, datapubblica, versione, dataversione from %1 "

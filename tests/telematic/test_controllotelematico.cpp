@@ -7,6 +7,7 @@
 #include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "archiviocontrolli.h"
+#include "support/testsupport.h"
 
 #include <QFile>
 #include <QSettings>
@@ -21,16 +22,7 @@ QString conConteggio(const QString &frase, const QString &conteggio)
     return (frase + QString(38, u' ')).left(38) + conteggio;
 }
 
-bool scrivi(const QString &nome, const QByteArray &dati, bool eseguibile = false)
-{
-    QFile f(nome);
-    if (!f.open(QIODevice::WriteOnly) || f.write(dati) != dati.size())
-        return false;
-    f.close();
-    return !eseguibile || f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QString leggi(const QString &nome)
+QString testoDelFile(const QString &nome)
 {
     QFile f(nome);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -51,19 +43,19 @@ protected:
         Java = archivio.cartella.path() + QStringLiteral("/java finto/java");
         QDir().mkpath(QFileInfo(Java).absolutePath());
         // class is the fifth argument: the control writes the diagnosis, the display the outcome
-        ASSERT_TRUE(scrivi(Java,
-                           "#!/bin/sh\n"
-                           "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.log\"; done\n"
-                           "echo -- >> \"$0.log\"\npwd > \"$0.pwd\"\n"
-                           "[ -f \"$0.dorme\" ] && exec sleep 30\n"
-                           "case \"$5\" in\n"
-                           "  *Diagnostico) [ -f \"$0.wri\" ] && cp \"$0.wri\" \"${6%.DGN}.WRI\" ;;\n"
-                           "  *) : > \"$7\" ;;\n"
-                           "esac\nexit 0\n",
-                           true));
+        ASSERT_TRUE(ScriviFileProva(Java,
+                                    "#!/bin/sh\n"
+                                    "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.log\"; done\n"
+                                    "echo -- >> \"$0.log\"\npwd > \"$0.pwd\"\n"
+                                    "[ -f \"$0.dorme\" ] && exec sleep 30\n"
+                                    "case \"$5\" in\n"
+                                    "  *Diagnostico) [ -f \"$0.wri\" ] && cp \"$0.wri\" \"${6%.DGN}.WRI\" ;;\n"
+                                    "  *) : > \"$7\" ;;\n"
+                                    "esac\nexit 0\n",
+                                    true));
         QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).setValue(QStringLiteral("ControlliTelematici/Java"), Java);
-        ASSERT_TRUE(scrivi(Controlli + QStringLiteral("controlli_rsp25.jar"), "PK\x03\x04 controllo"));
-        ASSERT_TRUE(scrivi(Controlli + QStringLiteral("comuni.jar"), "PK\x03\x04 comuni"));
+        ASSERT_TRUE(ScriviFileProva(Controlli + QStringLiteral("controlli_rsp25.jar"), "PK\x03\x04 controllo"));
+        ASSERT_TRUE(ScriviFileProva(Controlli + QStringLiteral("comuni.jar"), "PK\x03\x04 comuni"));
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, descrizione, nomejar, classecontrollo, classevisualizza, "
                                              "impronte) values (\"" EDIZIONE_FORNITURA "\", \"Redditi SP\", \"controlli_rsp25.jar;comuni.jar\", "
                                              "\"it.agenzia.rsp25.Controllo\", \"it.agenzia.rsp25.Diagnostico\", \"%2\")")
@@ -71,7 +63,7 @@ protected:
                                        ImpronteArchivi(Controlli, {QStringLiteral("controlli_rsp25.jar"),
                                                                    QStringLiteral("comuni.jar")}))));
         Fornitura = PrgConf.Dirs.TelematiciTemp + QStringLiteral(EDIZIONE_FORNITURA " prova.tel");
-        ASSERT_TRUE(scrivi(Fornitura, QByteArray(3 * 1900, ' ')));
+        ASSERT_TRUE(ScriviFileProva(Fornitura, QByteArray(3 * 1900, ' ')));
         PrgConf.Impostazioni.Globale.ControlloTelematico = true;
         PrgConf.Impostazioni.Utente.VisualizzatorePdf = QStringLiteral("true");
         host.Mostrati.clear();
@@ -83,7 +75,7 @@ protected:
         QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).remove(QStringLiteral("ControlliTelematici"));
     }
     QString Base() const { return PrgConf.Dirs.TelematiciTemp + QStringLiteral(EDIZIONE_FORNITURA " prova"); }
-    QStringList Argomenti() const { return leggi(Java + QStringLiteral(".log")).split(u'\n', Qt::SkipEmptyParts); }
+    QStringList Argomenti() const { return testoDelFile(Java + QStringLiteral(".log")).split(u'\n', Qt::SkipEmptyParts); }
 
     TMessaggiScriptati host;
     TArchivioControlli archivio;
@@ -121,10 +113,10 @@ TEST(ControlloTelematico, RegoleDelleFrasiDellEsito)
 TEST_F(DbControlloTelematico, ControlloSuperatoConIModuliRegistrati)
 {
     // the installation's support archive, as the installation recorded it
-    ASSERT_TRUE(scrivi(Controlli + QStringLiteral("SuppTelem.jar"), "PK\x03\x04 supporto"));
+    ASSERT_TRUE(ScriviFileProva(Controlli + QStringLiteral("SuppTelem.jar"), "PK\x03\x04 supporto"));
     QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali"))
         .setValue(QStringLiteral("ControlliTelematici/ImprontaSuppTelem"), ImprontaFile(Controlli + QStringLiteral("SuppTelem.jar")));
-    ASSERT_TRUE(scrivi(Java + QStringLiteral(".wri"), Superato.toUtf8()));
+    ASSERT_TRUE(ScriviFileProva(Java + QStringLiteral(".wri"), Superato.toUtf8()));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloSuperato);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'\n').toStdString();
 
@@ -136,22 +128,22 @@ TEST_F(DbControlloTelematico, ControlloSuperatoConIModuliRegistrati)
                            Base() + QStringLiteral(".DCM"), QStringLiteral("--"), QStringLiteral("-Xms30M"),
                            QStringLiteral("-Xmx800M"), QStringLiteral("-cp"), cp, QStringLiteral("it.agenzia.rsp25.Diagnostico"),
                            Base() + QStringLiteral(".DGN"), QStringLiteral("--")}));
-    EXPECT_EQ(leggi(Java + QStringLiteral(".pwd")).trimmed() + u'/', Controlli);
-    const QStringList bat = leggi(Controlli + QStringLiteral("ESEGUI.BAT")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(testoDelFile(Java + QStringLiteral(".pwd")).trimmed() + u'/', Controlli);
+    const QStringList bat = testoDelFile(Controlli + QStringLiteral("ESEGUI.BAT")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(bat.size(), 2);
     EXPECT_EQ(bat[1], Java + QStringLiteral(" -Xms30M -Xmx800M -cp ") + cp + QStringLiteral(" it.agenzia.rsp25.Diagnostico \"") +
                           Base() + QStringLiteral(".DGN\""));
     EXPECT_GT(GetDimensioneFile(PrgConf.Dirs.Temp + QStringLiteral("Controlli.PDF")), 0);
 
     // errors found
-    ASSERT_TRUE(scrivi(Java + QStringLiteral(".wri"), (Superato + QStringLiteral("MOTIVI DI SCARTO\n")).toUtf8()));
+    ASSERT_TRUE(ScriviFileProva(Java + QStringLiteral(".wri"), (Superato + QStringLiteral("MOTIVI DI SCARTO\n")).toUtf8()));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloErrori);
 }
 
 TEST_F(DbControlloTelematico, SenzaEsitoNuovoNonValeQuelloVecchio)
 {
     // an outcome of an earlier run lies in the folder; this run's programs write none
-    ASSERT_TRUE(scrivi(Base() + QStringLiteral(".WRI"), Superato.toUtf8()));
+    ASSERT_TRUE(ScriviFileProva(Base() + QStringLiteral(".WRI"), Superato.toUtf8()));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
     EXPECT_FALSE(QFile::exists(Base() + QStringLiteral(".WRI")));
     ASSERT_EQ(host.Mostrati.size(), 1);
@@ -168,10 +160,10 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
     PrgConf.Impostazioni.Globale.ControlloTelematico = true;
     // no path; header and trailer only
     EXPECT_EQ(EseguiControlloTelematico(QString(), QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloErrori);
-    ASSERT_TRUE(scrivi(Fornitura, QByteArray(3800, ' ')));
+    ASSERT_TRUE(ScriviFileProva(Fornitura, QByteArray(3800, ' ')));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloErrori);
     EXPECT_TRUE(host.Mostrati.isEmpty());
-    ASSERT_TRUE(scrivi(Fornitura, QByteArray(3 * 1900, ' ')));
+    ASSERT_TRUE(ScriviFileProva(Fornitura, QByteArray(3 * 1900, ' ')));
 
     // no row for the code
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RPF25")), EsitoControlloNonEseguito);
@@ -179,7 +171,7 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
     EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Programma di controllo non trovato\r\nVersione " EDIZIONE_ANNO));
 
     // an archive changed since it was downloaded
-    ASSERT_TRUE(scrivi(Controlli + QStringLiteral("comuni.jar"), "PK\x03\x04 altro"));
+    ASSERT_TRUE(ScriviFileProva(Controlli + QStringLiteral("comuni.jar"), "PK\x03\x04 altro"));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
     ASSERT_EQ(host.Mostrati.size(), 2);
     EXPECT_TRUE(host.Mostrati[1].Contenuto.startsWith(QStringLiteral("Il modulo di controllo non corrisponde")));
@@ -198,8 +190,8 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
 // class path holds the checked modules only.
 TEST_F(DbControlloTelematico, SupportoNonControllatoRifiutato)
 {
-    ASSERT_TRUE(scrivi(Java + QStringLiteral(".wri"), Superato.toUtf8()));
-    ASSERT_TRUE(scrivi(Controlli + QStringLiteral("SuppTelem.jar"), "PK\x03\x04 messo da altri"));
+    ASSERT_TRUE(ScriviFileProva(Java + QStringLiteral(".wri"), Superato.toUtf8()));
+    ASSERT_TRUE(ScriviFileProva(Controlli + QStringLiteral("SuppTelem.jar"), "PK\x03\x04 messo da altri"));
     for (const QString &registrata : {QString(), QString(64, u'0')}) {
         QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).setValue(QStringLiteral("ControlliTelematici/ImprontaSuppTelem"), registrata);
         host.Mostrati.clear();
@@ -231,8 +223,8 @@ TEST_F(DbControlloTelematico, DueRigheDelCodiceNonSonoUnProgramma)
 
 TEST_F(DbControlloTelematico, InterrottoDallUtente)
 {
-    ASSERT_TRUE(scrivi(Java + QStringLiteral(".dorme"), ""));
-    ASSERT_TRUE(scrivi(Java + QStringLiteral(".wri"), Superato.toUtf8()));
+    ASSERT_TRUE(ScriviFileProva(Java + QStringLiteral(".dorme"), ""));
+    ASSERT_TRUE(ScriviFileProva(Java + QStringLiteral(".wri"), Superato.toUtf8()));
     class TAttesaSubitoInterrotta : public TAttesaInterrompibile {
     public:
         bool Interrotto() override { return true; }

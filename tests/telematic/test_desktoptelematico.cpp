@@ -17,16 +17,6 @@
 
 namespace {
 
-bool scrivi(const QString &nome, const QByteArray &testo, bool eseguibile = false)
-{
-    QDir().mkpath(QFileInfo(nome).absolutePath());
-    QFile f(nome);
-    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size())
-        return false;
-    f.close();
-    return !eseguibile || f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // An install folder (with blanks in its path) holding the client's folder, its stub launcher,
 // which records its arguments, and its log; the users' working folders beside it.
 struct TClienteDiProva {
@@ -34,19 +24,19 @@ struct TClienteDiProva {
     {
         Installazione = cartella.path() + QStringLiteral("/Programmi Agenzia/");
         Avvio = Installazione + QStringLiteral("DesktopTelematico/DesktopTelematico");
-        EXPECT_TRUE(scrivi(Avvio,
-                           "#!/bin/sh\n: > \"$0.tmp\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.tmp\"; done\n"
-                           "mv \"$0.tmp\" \"$0.arg\"\n",
-                           true));
+        EXPECT_TRUE(ScriviFileProva(Avvio,
+                                    "#!/bin/sh\n: > \"$0.tmp\"\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$0.tmp\"; done\n"
+                                    "mv \"$0.tmp\" \"$0.arg\"\n",
+                                    true));
         for (const char *nome : {"Mario", "Mario due", "Luisa"})
             QDir().mkpath(cartella.path() + QStringLiteral("/utenti/") + QLatin1String(nome));
         const QByteArray utenti = QFile::encodeName(cartella.path() + QStringLiteral("/utenti/"));
-        EXPECT_TRUE(scrivi(Installazione + QStringLiteral("DesktopTelematico/Logs/rcp.log"),
-                           "2025-03-01 INFO avvio\n"
-                           "2025-03-01 INFO DesktopDB - user: Mario " + utenti + "Mario\n"
-                           "2025-03-02 INFO desktopdb - user: luisa-b " + utenti + "Luisa\n"
-                           "2025-03-03 INFO desktopdb - user: perso " + utenti + "cancellato\n"
-                           "2025-03-04 INFO DESKTOPDB - USER: mario " + utenti + "Mario due\r\n"));
+        EXPECT_TRUE(ScriviFileProva(Installazione + QStringLiteral("DesktopTelematico/Logs/rcp.log"),
+                                    "2025-03-01 INFO avvio\n"
+                                    "2025-03-01 INFO DesktopDB - user: Mario " + utenti + "Mario\n"
+                                    "2025-03-02 INFO desktopdb - user: luisa-b " + utenti + "Luisa\n"
+                                    "2025-03-03 INFO desktopdb - user: perso " + utenti + "cancellato\n"
+                                    "2025-03-04 INFO DESKTOPDB - USER: mario " + utenti + "Mario due\r\n"));
         PrgConf.Impostazioni.SuDisco.PathDesktopTelematico = Installazione;
     }
     ~TClienteDiProva() { PrgConf.Impostazioni.SuDisco.PathDesktopTelematico.clear(); }

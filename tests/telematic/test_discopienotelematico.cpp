@@ -4,6 +4,7 @@
 
 #include "archiviotelematico.h"
 #include "fornituradiprova.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,8 +15,6 @@
 
 namespace {
 
-const QString Y = QStringLiteral("BNCLCU70B02F205V");
-
 } // namespace
 
 using DbDiscoPienoTelematico = TProvaTelematico;
@@ -24,10 +23,10 @@ TEST_F(DbDiscoPienoTelematico, FornituraEUnioneSuUnDiscoPieno)
 {
     TAmbienteTelematico ambiente;
     const QString uno = ambiente.Percorso(QStringLiteral("uno.tel")), due = ambiente.Percorso(QStringLiteral("due.tel"));
-    ASSERT_TRUE(ScriviFornitura(uno, FornituraDiProva({RecordDiProva('B', Y, 1),
-                                                       RecordDiProva('C', Y, 1, {{QStringLiteral("RF001001"), QStringLiteral("UNO")}})})));
-    ASSERT_TRUE(ScriviFornitura(due, FornituraDiProva({RecordDiProva('B', Y, 1),
-                                                       RecordDiProva('C', Y, 1, {{QStringLiteral("RE001001"), QStringLiteral("DUE")}})})));
+    ASSERT_TRUE(ScriviFornitura(uno, FornituraDiProva({RecordDiProva('B', CfTerzaPersonaProva, 1),
+                                                       RecordDiProva('C', CfTerzaPersonaProva, 1, {{QStringLiteral("RF001001"), QStringLiteral("UNO")}})})));
+    ASSERT_TRUE(ScriviFornitura(due, FornituraDiProva({RecordDiProva('B', CfTerzaPersonaProva, 1),
+                                                       RecordDiProva('C', CfTerzaPersonaProva, 1, {{QStringLiteral("RE001001"), QStringLiteral("DUE")}})})));
     struct TCaso {
         const char *nome;
         std::function<bool(const QString &finale)> scrivi;
@@ -53,7 +52,7 @@ TEST_F(DbDiscoPienoTelematico, FornituraEUnioneSuUnDiscoPieno)
             GTEST_SKIP() << motivo.toStdString();
         const QString finale = cartella.filePath(QStringLiteral("finale.tel"));
         const QByteArray vecchio = LeggiTuttoFile(uno);
-        ASSERT_TRUE(ScriviFileDiRecord(finale, FornituraDiProva({RecordDiProva('B', Y, 1)})));
+        ASSERT_TRUE(ScriviFileDiRecord(finale, FornituraDiProva({RecordDiProva('B', CfTerzaPersonaProva, 1)})));
         const QByteArray prima = LeggiTuttoFile(finale);
         ASSERT_TRUE(disco.Riempi(0));
         EXPECT_FALSE(caso.scrivi(finale));

@@ -6,6 +6,7 @@
 
 #include "aiutitelematico.h"
 #include "fornituradiprova.h"
+#include "support/testsupport.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -18,8 +19,6 @@
 
 namespace {
 
-const QString X = QStringLiteral("RSSMRA80A01H501U");
-
 // A front page, two detail records (C and M), a record P and the header and trailer: well formed
 // records, whose content the viewer shows whatever it is.
 QList<QByteArray> fornitura()
@@ -27,19 +26,19 @@ QList<QByteArray> fornitura()
     QList<QPair<QString, QString>> campi;
     for (int i = 1; i <= 75; ++i)
         campi.append({QStringLiteral("RF%1").arg(i, 3, 10, QLatin1Char(u'0')) + QStringLiteral("001"), QStringLiteral("valore %1").arg(i)});
-    QByteArray b = RecordDiProva('B', X, 1);
+    QByteArray b = RecordDiProva('B', CfPersonaProva, 1);
     b.replace(25, 3, "007");        // 26-28
     b.replace(73, 16, "PRDSFT80A01H501N");  // 74-89
     b[90] = '9';                    // 91
     b[1896] = '#';                  // 1897
-    return {RecordDiProva('A'), b, RecordDiProva('C', X, 1, campi), RecordDiProva('M', X, 2, {campi[0]}),
-            RecordDiProva('P', X, 1, {campi[1]}), RecordDiProva('Z')};
+    return {RecordDiProva('A'), b, RecordDiProva('C', CfPersonaProva, 1, campi), RecordDiProva('M', CfPersonaProva, 2, {campi[0]}),
+            RecordDiProva('P', CfPersonaProva, 1, {campi[1]}), RecordDiProva('Z')};
 }
 
-class TSceltaFile : public TInterfacciaFinestre {
+class TSceltaFileConTitoli : public TInterfacciaFinestre {
 public:
-    TSceltaFile() { ImpostaInterfacciaFinestre(this); }
-    ~TSceltaFile() override { ImpostaInterfacciaFinestre(nullptr); }
+    TSceltaFileConTitoli() { ImpostaInterfacciaFinestre(this); }
+    ~TSceltaFileConTitoli() override { ImpostaInterfacciaFinestre(nullptr); }
     QString ScegliFile(const QString &Titolo, const QString &, const QString &) override
     {
         Titoli << Titolo;
@@ -103,7 +102,7 @@ TEST(DisplayTelematico, IRecordNellePagineConLeLoroColonne)
 
     const auto cella = [&](TPaginaTelematico p, int riga, int colonna) { return d.Cella(p, riga, colonna); };
     EXPECT_EQ(cella(PaginaRecordB, 0, 0), QStringLiteral("B"));
-    EXPECT_EQ(cella(PaginaRecordB, 0, 1), X);
+    EXPECT_EQ(cella(PaginaRecordB, 0, 1), CfPersonaProva);
     EXPECT_EQ(cella(PaginaRecordB, 0, 2), QStringLiteral("00000001"));
     EXPECT_EQ(cella(PaginaRecordB, 0, 3), QStringLiteral("007"));
     EXPECT_EQ(cella(PaginaRecordB, 0, 4), QString(25, u' '));
@@ -143,7 +142,7 @@ TEST(DisplayTelematico, FinestraOffscreen)
     PrgConf.Dirs.Telematici = ambiente.Percorso(QString());
     const QString nome = ambiente.Percorso(QStringLiteral("fornitura.tel"));
     ASSERT_TRUE(ScriviFileDiRecord(nome, fornitura()));
-    TSceltaFile scelta;
+    TSceltaFileConTitoli scelta;
     scelta.Scelta = nome;
 
     TDisplayTelematicoForm form;
@@ -175,7 +174,7 @@ TEST(DisplayTelematico, FinestraOffscreen)
     }
     QAbstractItemModel *c = form.Griglia(PaginaRecordC)->model();
     EXPECT_EQ(c->headerData(7, Qt::Horizontal).toString(), QStringLiteral("Codice"));
-    EXPECT_EQ(c->data(c->index(0, 1)).toString(), X);
+    EXPECT_EQ(c->data(c->index(0, 1)).toString(), CfPersonaProva);
     EXPECT_EQ(c->data(c->index(0, 7)).toString(), QStringLiteral("RF001001"));
     // "Valore" columns are wider than "Codice" ones by the room of the value
     EXPECT_GT(form.Griglia(PaginaRecordC)->columnWidth(8), form.Griglia(PaginaRecordC)->columnWidth(7) + 100);

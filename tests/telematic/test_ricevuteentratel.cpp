@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString CfUno = QStringLiteral("11111111111");
+const QString CfAltroDichiarante = QStringLiteral("11111111111");
 
 // A receipt for the supply file NomeFile (positions 524-573).
 void Ricevuta(const QString &Percorso, char Esito, const QByteArray &Fornitura, const QByteArray &Data,
@@ -40,7 +40,7 @@ protected:
         ambiente = std::make_unique<TAmbienteTelematico>(CfSocieta);
         cartelle = std::make_unique<TCartelleInvio>(*ambiente);
         registro = NomeTabellaDaIdRes(IdResRegistroTelematici);
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Uno\")").arg(NomeTabellaDaIdRes(3), CfUno)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Uno\")").arg(NomeTabellaDaIdRes(3), CfAltroDichiarante)));
     }
     void TearDown() override
     {
@@ -70,13 +70,13 @@ protected:
 TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
 {
     CodiceIntermediarioAttivo = CfIntermediario;
-    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfUno});
-    Registra(QStringLiteral("altro.tel"), {CfUno}, QStringLiteral("15/11/" EDIZIONE_ANNO_PRECEDENTE));
+    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfAltroDichiarante});
+    Registra(QStringLiteral("altro.tel"), {CfAltroDichiarante}, QStringLiteral("15/11/" EDIZIONE_ANNO_PRECEDENTE));
     const QString cartella = ambiente->Percorso(QStringLiteral("ricevute/"));
     // the tax code of 11 digits padded with blanks, as the Agency writes it
     Ricevuta(cartella + QStringLiteral("Accolta.rel"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312",
-             {{'R', " 01234567897", "Rossi"}, {'Q', CfUno.toLatin1(), "Uno"}}, "0503_0001_KQW.TEL");
-    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO_PRECEDENTE "1120", {{'R', CfUno.toLatin1(), "Uno"}}, "altro.tel",
+             {{'R', " 01234567897", "Rossi"}, {'Q', CfAltroDichiarante.toLatin1(), "Uno"}}, "0503_0001_KQW.TEL");
+    Ricevuta(cartella + QStringLiteral("sotto/anno2024.REL"), 'P', EDIZIONE_FORNITURA, EDIZIONE_ANNO_PRECEDENTE "1120", {{'R', CfAltroDichiarante.toLatin1(), "Uno"}}, "altro.tel",
              "24112012345678901");
     Ricevuta(cartella + QStringLiteral("respinta.rel"), 'Z', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", {{'R', "01234567897", "Rossi"}}, "z.tel");
     Ricevuta(cartella + QStringLiteral("anno2023.rel"), 'P', EDIZIONE_FORNITURA, QByteArray::number(AnnoEdizionePrecedente - 1) + "1120", {{'R', "01234567897", "Rossi"}}, "v.tel");
@@ -91,7 +91,7 @@ TEST_F(DbRicevuteEntratel, ImportaUnaVoltaSoloLeRicevuteDovute)
     EXPECT_TRUE(run.MesseDaParte.isEmpty()) << run.MesseDaParte.join(u'\n').toStdString();
     EXPECT_EQ(Protocolli().join(u'\n').toStdString(),
               (QStringList{CfSocieta + QStringLiteral("|25031212345678101 - 000001  DEL: 12/03/" EDIZIONE_ANNO "-10:22"), CfSocieta + QStringLiteral("_1|"),
-                           CfUno + QStringLiteral("|24112012345678101 - 000001  DEL: 20/11/" EDIZIONE_ANNO_PRECEDENTE "-10:22")})
+                           CfAltroDichiarante + QStringLiteral("|24112012345678101 - 000001  DEL: 20/11/" EDIZIONE_ANNO_PRECEDENTE "-10:22")})
                   .join(u'\n')
                   .toStdString());
     EXPECT_EQ(RigheQuery(QStringLiteral("select dtinvio, dtricevuta, protocollo, stato from %1 order by key2").arg(registro)),
@@ -162,9 +162,9 @@ TEST_F(DbRicevuteEntratel, RicevutaContaSoloPerIlFileRegistrato)
          QStringLiteral("il file 0503_0005_KQV.tel è registrato per un'altra dichiarazione (KQV)")},
         {"ricevuta di un'altra fornitura", ricevuta("25031212345678905", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", FornituraEstranea()), false, Nessuna,
          {}, {}, {}, {}},
-        {"altre dichiarazioni", ricevuta("25031212345678906", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", EDIZIONE_FORNITURA, CfUno.toLatin1()), false,
+        {"altre dichiarazioni", ricevuta("25031212345678906", EDIZIONE_ANNO "0312", "0503_0001_KQW.tel", EDIZIONE_FORNITURA, CfAltroDichiarante.toLatin1()), false,
          Nessuna, {}, {}, {},
-         QStringLiteral("le sue dichiarazioni non sono quelle del file 0503_0001_KQW.tel (nella ricevuta e non nel file: ") + CfUno +
+         QStringLiteral("le sue dichiarazioni non sono quelle del file 0503_0001_KQW.tel (nella ricevuta e non nel file: ") + CfAltroDichiarante +
              QStringLiteral("; nel file e non nella ricevuta: ") + CfSocieta + u')'},
     };
     int n = 0;
@@ -252,11 +252,11 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
 {
     CodiceIntermediarioAttivo = CfIntermediario;
     const QString ulteriore = CfSocieta + QStringLiteral("_1");
-    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfUno});
+    Registra(QStringLiteral("0503_0001_KQW.tel"), {CfSocieta, CfAltroDichiarante});
     Registra(QStringLiteral("2003_0002_KQW.tel"), {ulteriore});
     Registra(QStringLiteral("2103_0003_KQW.tel"), {CfSocieta2});
     const QByteArray cf = CfSocieta.toLatin1();
-    const QByteArray primo = RicevutaDiProva('P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1022", {{'R', cf, "Rossi"}, {'R', CfUno.toLatin1(), "Uno"}},
+    const QByteArray primo = RicevutaDiProva('P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0312", "1022", {{'R', cf, "Rossi"}, {'R', CfAltroDichiarante.toLatin1(), "Uno"}},
                                              "25031212345678901", "0503_0001_KQW.tel");
     const QByteArray secondo = RicevutaDiProva('P', EDIZIONE_FORNITURA, EDIZIONE_ANNO "0320", "0915", {{'R', cf, "Rossi"}}, "25032012345678901",
                                                "2003_0002_KQW.tel");
@@ -339,7 +339,7 @@ TEST_F(DbRicevuteEntratel, RicevuteOstiliRifiutateOAssegnateAllaDichiarazioneGiu
     const QStringList atteso = {
         CfSocieta + QStringLiteral("|25031212345678101 - 000001  DEL: 12/03/" EDIZIONE_ANNO "-10:22"),
         ulteriore + QStringLiteral("|25032012345678101 - 000001  DEL: 20/03/" EDIZIONE_ANNO "-09:15"),
-        CfUno + QStringLiteral("|25031212345678102 - 000002  DEL: 12/03/" EDIZIONE_ANNO "-10:22"),
+        CfAltroDichiarante + QStringLiteral("|25031212345678102 - 000002  DEL: 12/03/" EDIZIONE_ANNO "-10:22"),
         QStringLiteral("0503_0001_KQW.tel|25031212345678901|FILE ACCOLTO"),
         QStringLiteral("2003_0002_KQW.tel|25032012345678901|FILE ACCOLTO"),
         QStringLiteral("2103_0003_KQW.tel|25032112345678901|FILE ACCOLTO"),
@@ -484,7 +484,7 @@ TEST_F(DbRicevuteEntratel, FirmaAutomatica)
     host.Rispondi(100);  // "Sì"
     FirmaAutomatica();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, key16, key17 from %1 order by key1").arg(NomeTabellaDaIdRes(3))).join(u'\n').toStdString(),
-              (QStringList{CfSocieta + QStringLiteral("|X|X"), CfSocieta + QStringLiteral("_1|X|"), CfUno + QStringLiteral("|X|")})
+              (QStringList{CfSocieta + QStringLiteral("|X|X"), CfSocieta + QStringLiteral("_1|X|"), CfAltroDichiarante + QStringLiteral("|X|")})
                   .join(u'\n')
                   .toStdString());
     ASSERT_EQ(host.Mostrati.size(), 1);
@@ -499,7 +499,7 @@ TEST_F(DbRicevuteEntratel, LetteraImpegnoSoloConIntermediario)
                         .arg(NomeTabellaDaIdRes(0), CfIntermediario)));
     InizioPdfTotale();
     EXPECT_TRUE(LetteraImpegno(CfSocieta, false));
-    EXPECT_FALSE(LetteraImpegno(CfUno, false));
+    EXPECT_FALSE(LetteraImpegno(CfAltroDichiarante, false));
     EXPECT_FALSE(LetteraImpegno(QStringLiteral("00000000000"), false));
     ASSERT_TRUE(ListaPdfTotale());
     const QStringList lettere = *ListaPdfTotale();

@@ -13,19 +13,13 @@
 #include "print/core/riempimentopdf.h"
 #include "sections/core/campi/fr.h"
 #include "telematic/core/modelli/stampamodelli.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 
 #include <tuple>
 
 namespace {
-
-void Scrivi(const QString &percorso, const QByteArray &dati)
-{
-    QFile f(percorso);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(dati);
-}
 
 // The box of a field on the template, wherever its map places it.
 QList<QRectF> Riquadri(const QString &Template, const QString &Campo)
@@ -137,9 +131,9 @@ protected:
 TEST_F(DbStampaModelli, SoloLePagineConDati)
 {
     const TPrgConfCurrDich d{CfSocieta, CfSocieta + QStringLiteral("_1"), {}, {}, 0, {}};
-    Scrivi(ambiente.Percorso(d.CodFiscEsteso + QStringLiteral(".C")),
-           "1|RA001001             100|\n1|RA026001             111|\n2|RA026001             222|\n3|RA001001             300|\n"
-           "4|RB001001             400|\n");
+    EXPECT_TRUE(ScriviFileProva(ambiente.Percorso(d.CodFiscEsteso + QStringLiteral(".C")),
+                                "1|RA001001             100|\n1|RA026001             111|\n2|RA026001             222|\n3|RA001001             300|\n"
+                                "4|RB001001             400|\n"));
     struct TCaso {
         const char *Selezione;
         int Moduli, Pagine;
@@ -225,7 +219,7 @@ TEST_F(DbStampaModelli, TreDichiarazioniComeLeLeggeIlCliente)
         QByteArray file;
         for (const TValore &v : c.Valori)
             file += QStringLiteral("1|%1%2|\n").arg(v.Codice, v.Valore.rightJustified(16)).toLatin1();
-        Scrivi(ambiente.Percorso(d.CodFiscEsteso + QStringLiteral(".C")), file);
+        EXPECT_TRUE(ScriviFileProva(ambiente.Percorso(d.CodFiscEsteso + QStringLiteral(".C")), file));
         if (c.Rate)
             ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into ") + GetNomeTabellaRes(38) + QStringLiteral(" (key1, flag, nrate) values (?, ?, ?)"),
                                         {d.CodFiscEsteso, QStringLiteral("1"), QStringLiteral("3")}));

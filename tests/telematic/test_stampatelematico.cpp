@@ -12,10 +12,10 @@
 namespace {
 
 // The file chooser answers the file the test put there.
-class TSceltaFile : public TInterfacciaFinestre {
+class TSceltaFileConCartella : public TInterfacciaFinestre {
 public:
-    TSceltaFile() { ImpostaInterfacciaFinestre(this); }
-    ~TSceltaFile() override { ImpostaInterfacciaFinestre(nullptr); }
+    TSceltaFileConCartella() { ImpostaInterfacciaFinestre(this); }
+    ~TSceltaFileConCartella() override { ImpostaInterfacciaFinestre(nullptr); }
     QString ScegliFile(const QString &Titolo, const QString &, const QString &Cartella) override
     {
         Chiesto = Titolo + u'|' + Cartella;
@@ -58,7 +58,7 @@ TEST(StampaTelematico, TreRecordDannoSessantacinqueRigheEIlPdf)
     // an earlier listing in the work file is not printed again after this one
     ASSERT_TRUE(AnsiStringToFile(NomeTestoStampaTelematico(), "vecchio listato\r\n"));
 
-    TSceltaFile scelta;
+    TSceltaFileConCartella scelta;
     scelta.Scelta = fornitura;
     StampaFileTelematicoPDF();
     PrgConf.Impostazioni.Utente.VisualizzatorePdf.clear();
@@ -145,7 +145,7 @@ TEST(StampaTelematico, FileMancanteONonConformeNonLasciaListato)
     }
     // the command converts nothing after a refused listing
     TMessaggiScriptati host;
-    TSceltaFile scelta;
+    TSceltaFileConCartella scelta;
     scelta.Scelta = corta;
     StampaFileTelematicoPDF();
     ASSERT_EQ(host.Testi().size(), 1);
