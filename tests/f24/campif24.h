@@ -19,6 +19,12 @@ inline void PrintTo(const TDecimale &Valore, std::ostream *os)
     *os << Valore.Testo().toStdString();
 }
 
+// An amount written as text ("1234.50").
+inline TDecimale D(const char *t)
+{
+    return TDecimale::DaTesto(QString::fromLatin1(t));
+}
+
 class TCampiF24 : public TCampiDiProva {
 public:
     struct TBottone {

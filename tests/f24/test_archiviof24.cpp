@@ -19,7 +19,6 @@
 
 namespace {
 
-const QString Cf = CfSocieta;
 const QString CfAltra = CfSocieta + QStringLiteral("_1");
 
 QStringList righe(const QString &Sql)
@@ -55,24 +54,24 @@ TEST_F(DbArchivioF24, ModelliPagatiEBloccati)
     };
     int key2 = 0;
     for (const auto &c : casi)
-        Modello(Cf, ++key2, QString::fromLatin1(c.Identif), c.Pagata, c.Protocollo, c.Storico, c.Mese);
+        Modello(CfSocieta, ++key2, QString::fromLatin1(c.Identif), c.Pagata, c.Protocollo, c.Storico, c.Mese);
     // the same ids of another declaration do not count
     Modello(CfAltra, 1, QStringLiteral("LIBERO"), "X", "", "X", ieri);
     for (const auto &c : casi) {
         const QString id = QString::fromLatin1(c.Identif);
-        EXPECT_EQ(Check_F24byID_Pagato(Cf, id), c.Pagato) << c.Identif;
-        EXPECT_EQ(Check_F24byID_Bloccato(Cf, id, oggi), c.Bloccato) << c.Identif;
+        EXPECT_EQ(Check_F24byID_Pagato(CfSocieta, id), c.Pagato) << c.Identif;
+        EXPECT_EQ(Check_F24byID_Bloccato(CfSocieta, id, oggi), c.Bloccato) << c.Identif;
     }
-    EXPECT_FALSE(Check_F24byID_Pagato(Cf, QString()));
-    EXPECT_FALSE(Check_F24byID_Bloccato(Cf, QString()));
-    EXPECT_FALSE(Check_F24byID_Bloccato(Cf, QStringLiteral("MANCANTE")));
-    EXPECT_TRUE(EsisteF24_byID(Cf, QString()));
-    EXPECT_FALSE(EsisteF24_byID(Cf, QStringLiteral("MANCANTE")));
+    EXPECT_FALSE(Check_F24byID_Pagato(CfSocieta, QString()));
+    EXPECT_FALSE(Check_F24byID_Bloccato(CfSocieta, QString()));
+    EXPECT_FALSE(Check_F24byID_Bloccato(CfSocieta, QStringLiteral("MANCANTE")));
+    EXPECT_TRUE(EsisteF24_byID(CfSocieta, QString()));
+    EXPECT_FALSE(EsisteF24_byID(CfSocieta, QStringLiteral("MANCANTE")));
 
     // only a form neither paid, sent nor historical is deleted; the others are renumbered
     for (const auto &c : casi)
-        ASSERT_TRUE(RimuovoF24_byID(Cf, QString::fromLatin1(c.Identif))) << c.Identif;
-    EXPECT_EQ(righe(QStringLiteral("select key2, identif from %1 where key1 = '%2' order by key2").arg(T(IdResModelliF24), Cf)),
+        ASSERT_TRUE(RimuovoF24_byID(CfSocieta, QString::fromLatin1(c.Identif))) << c.Identif;
+    EXPECT_EQ(righe(QStringLiteral("select key2, identif from %1 where key1 = '%2' order by key2").arg(T(IdResModelliF24), CfSocieta)),
               QStringList({QStringLiteral("1|PAGATO"), QStringLiteral("2|INVIATO"), QStringLiteral("3|STORICO"), QStringLiteral("4|PAGATO-IERI")}));
     EXPECT_EQ(righe(QStringLiteral("select identif from %1 where key1 = '%2'").arg(T(IdResModelliF24), CfAltra)),
               QStringList({QStringLiteral("LIBERO")}));
@@ -82,31 +81,31 @@ TEST_F(DbArchivioF24, ModelliPagatiEBloccati)
 TEST_F(DbArchivioF24, EliminaF24ERiferimentiTieneStoriaEPagati)
 {
     const QDate oggi = QDate::currentDate();
-    Modello(Cf, 1, QStringLiteral("F-A"), "", "", "", oggi);
-    Modello(Cf, 2, QStringLiteral("F-B"), "X", "", "", oggi);
+    Modello(CfSocieta, 1, QStringLiteral("F-A"), "", "", "", oggi);
+    Modello(CfSocieta, 2, QStringLiteral("F-B"), "X", "", "", oggi);
     const QStringList colonneDebito = {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("id_f24_0"), QStringLiteral("id_f24_1"),
                                        QStringLiteral("id_f24_2"), QStringLiteral("id_f24_10")};
-    Riga(IdResDebitiF24, colonneDebito, {Cf, 1, QStringLiteral("F-GONE"), QStringLiteral("F-A"), QStringLiteral("F-B"), QStringLiteral("F-A")});
+    Riga(IdResDebitiF24, colonneDebito, {CfSocieta, 1, QStringLiteral("F-GONE"), QStringLiteral("F-A"), QStringLiteral("F-B"), QStringLiteral("F-A")});
     Riga(IdResDebitiF24, colonneDebito, {CfAltra, 1, QString(), QStringLiteral("F-A"), QString(), QString()});
     const QStringList colonneUso = {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("id_unico"), QStringLiteral("id_f24"),
                                     QStringLiteral("storico")};
-    Riga(IdResUtilizziCreditiF24, colonneUso, {Cf, 1, QStringLiteral("U1"), QStringLiteral("F-A"), QString()});
-    Riga(IdResUtilizziCreditiF24, colonneUso, {Cf, 2, QStringLiteral("U2"), QStringLiteral("F-A"), QStringLiteral("X")});
-    Riga(IdResUtilizziCreditiF24, colonneUso, {Cf, 3, QStringLiteral("U3"), QStringLiteral("F-B"), QString()});
-    Riga(IdResUtilizziCreditiF24, colonneUso, {Cf, 4, QStringLiteral("U4"), QString(), QString()});
+    Riga(IdResUtilizziCreditiF24, colonneUso, {CfSocieta, 1, QStringLiteral("U1"), QStringLiteral("F-A"), QString()});
+    Riga(IdResUtilizziCreditiF24, colonneUso, {CfSocieta, 2, QStringLiteral("U2"), QStringLiteral("F-A"), QStringLiteral("X")});
+    Riga(IdResUtilizziCreditiF24, colonneUso, {CfSocieta, 3, QStringLiteral("U3"), QStringLiteral("F-B"), QString()});
+    Riga(IdResUtilizziCreditiF24, colonneUso, {CfSocieta, 4, QStringLiteral("U4"), QString(), QString()});
 
-    ASSERT_TRUE(EliminaF24ERiferimenti(Cf, QStringLiteral("F-B")));  // paid: kept with its references
-    ASSERT_TRUE(EliminaF24ERiferimenti(Cf, QStringLiteral("F-A")));
-    EXPECT_EQ(righe(QStringLiteral("select identif from %1 where key1 = '%2'").arg(T(IdResModelliF24), Cf)), QStringList({QStringLiteral("F-B")}));
+    ASSERT_TRUE(EliminaF24ERiferimenti(CfSocieta, QStringLiteral("F-B")));  // paid: kept with its references
+    ASSERT_TRUE(EliminaF24ERiferimenti(CfSocieta, QStringLiteral("F-A")));
+    EXPECT_EQ(righe(QStringLiteral("select identif from %1 where key1 = '%2'").arg(T(IdResModelliF24), CfSocieta)), QStringList({QStringLiteral("F-B")}));
     EXPECT_EQ(righe(QStringLiteral("select key1, id_f24_0, id_f24_1, id_f24_2, id_f24_10 from %1 order by key1").arg(T(IdResDebitiF24))),
-              QStringList({Cf + QStringLiteral("|||F-B|"), CfAltra + QStringLiteral("||F-A||")}));
-    EXPECT_EQ(righe(QStringLiteral("select key2, id_unico from %1 where key1 = '%2' order by key2").arg(T(IdResUtilizziCreditiF24), Cf)),
+              QStringList({CfSocieta + QStringLiteral("|||F-B|"), CfAltra + QStringLiteral("||F-A||")}));
+    EXPECT_EQ(righe(QStringLiteral("select key2, id_unico from %1 where key1 = '%2' order by key2").arg(T(IdResUtilizziCreditiF24), CfSocieta)),
               QStringList({QStringLiteral("1|U2"), QStringLiteral("2|U3"), QStringLiteral("3|U4")}));
 
     // a credit's uses: the historical one stays
-    ASSERT_TRUE(RimuovoUtilizzoCrediti_byID(Cf, QStringLiteral("U2")));
-    ASSERT_TRUE(RimuovoUtilizzoCrediti_byID(Cf, QStringLiteral("U3")));
-    EXPECT_EQ(righe(QStringLiteral("select key2, id_unico from %1 where key1 = '%2' order by key2").arg(T(IdResUtilizziCreditiF24), Cf)),
+    ASSERT_TRUE(RimuovoUtilizzoCrediti_byID(CfSocieta, QStringLiteral("U2")));
+    ASSERT_TRUE(RimuovoUtilizzoCrediti_byID(CfSocieta, QStringLiteral("U3")));
+    EXPECT_EQ(righe(QStringLiteral("select key2, id_unico from %1 where key1 = '%2' order by key2").arg(T(IdResUtilizziCreditiF24), CfSocieta)),
               QStringList({QStringLiteral("1|U2"), QStringLiteral("2|U4")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

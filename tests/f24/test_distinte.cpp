@@ -27,11 +27,6 @@ constexpr int Annulla = 102;
 constexpr int IdChiave = 999;
 const QString Rata = QStringLiteral("rata");
 
-TDecimale D(const char *t)
-{
-    return TDecimale::DaTesto(QString::fromLatin1(t));
-}
-
 // The window double: runs the steps on the window's state while it is "shown".
 class TFinestraDistinteProva {
 public:

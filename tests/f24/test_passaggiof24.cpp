@@ -23,7 +23,6 @@
 
 namespace {
 
-const QString Cf = CfSocieta;
 const QString CRLF = QStringLiteral("\r\n");
 
 class DbPassaggioF24 : public TProvaArchivioF24 {
@@ -33,13 +32,13 @@ protected:
         TProvaArchivioF24::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        PrgConf.CurrDich.CodFiscReale = Cf;
-        PrgConf.CurrDich.CodFiscEsteso = Cf;
+        PrgConf.CurrDich.CodFiscReale = CfSocieta;
+        PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
         for (int id : {0, 500, 3, 38, 25})
             ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, true)) << id;
         ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(0), {QStringLiteral("key1"), QStringLiteral("cogn_rag_s")},
-                                      {Cf, QStringLiteral("ALFA SNC")}));
-        ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_region")}, {Cf, QStringLiteral("08")}));
+                                      {CfSocieta, QStringLiteral("ALFA SNC")}));
+        ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(500), {QStringLiteral("key1"), QStringLiteral("cod_region")}, {CfSocieta, QStringLiteral("08")}));
         for (const char *c : {"1100", "1242", "1121", "1126", "1821", "1823", "1822", "4005", "1843", "1837"})
             Tributo(c, "1", "0000", "0", "E");
     }
@@ -48,14 +47,14 @@ protected:
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1").arg(GetNomeTabellaRes(38)), {}));
         ASSERT_TRUE(InsertValoreCampo(GetNomeTabellaRes(38), {QStringLiteral("key1"), QStringLiteral("flag"), QStringLiteral("nrate"),
                                                               QStringLiteral("ivastudi")},
-                                      {Cf, Flag, Rate, TDecimale::DaTesto(QString::fromLatin1(IvaStudi)).ToDouble()}));
+                                      {CfSocieta, Flag, Rate, TDecimale::DaTesto(QString::fromLatin1(IvaStudi)).ToDouble()}));
     }
     // The row of RX with the amounts given (column name, amount).
     void RX(const QList<std::pair<const char *, const char *>> &Importi)
     {
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1").arg(GetNomeTabellaRes(25)), {}));
         QStringList colonne = {QStringLiteral("key1")};
-        QVariantList valori = {Cf};
+        QVariantList valori = {CfSocieta};
         for (const auto &[c, v] : Importi) {
             colonne << QString::fromLatin1(c);
             valori << VarianteDaDecimale(TDecimale::DaTesto(QString::fromLatin1(v)));
@@ -71,17 +70,17 @@ protected:
     {
         return RigheQuery(QStringLiteral("select key2, provenienz, annoprove, tipoimpost, flagrate, coalesce(codiceregi, ''), reg_rip_, "
                                          "impostadeb, rate, periodo from %1 where key1 = '%2' order by key2")
-                              .arg(T(IdResDebitiF24), Cf));
+                              .arg(T(IdResDebitiF24), CfSocieta));
     }
     static QStringList Crediti()
     {
         return RigheQuery(QStringLiteral("select key2, c_t_, anno, importo, maxdata, coalesce(blocca, '') from %1 where key1 = '%2' order by key2")
-                              .arg(T(IdResCreditiF24), Cf));
+                              .arg(T(IdResCreditiF24), CfSocieta));
     }
     static QString IdCredito(const char *Tributo)
     {
         const QStringList r = RigheQuery(QStringLiteral("select id_unico from %1 where key1 = '%2' and c_t_ = '%3'")
-                                             .arg(T(IdResCreditiF24), Cf, QString::fromLatin1(Tributo)));
+                                             .arg(T(IdResCreditiF24), CfSocieta, QString::fromLatin1(Tributo)));
         return r.value(0);
     }
     static void Uso(int Key2, const QString &IdUnico, const char *Importo, const QDate &Data, const char *Storico = "")
@@ -89,7 +88,7 @@ protected:
         Riga(IdResUtilizziCreditiF24,
              {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("id_unico"), QStringLiteral("id_f24"), QStringLiteral("importo"),
               QStringLiteral("data_rif"), QStringLiteral("storico")},
-             {Cf, Key2, IdUnico, QStringLiteral("F-U") + QString::number(Key2), TDecimale::DaTesto(QString::fromLatin1(Importo)).ToDouble(), Data,
+             {CfSocieta, Key2, IdUnico, QStringLiteral("F-U") + QString::number(Key2), TDecimale::DaTesto(QString::fromLatin1(Importo)).ToDouble(), Data,
               QString::fromLatin1(Storico)});
     }
     QStringList Log;
@@ -138,7 +137,7 @@ TEST_F(DbPassaggioF24, RighiRX)
     }
     EXPECT_EQ(Debiti(), debiti);
     EXPECT_EQ(Crediti(), crediti);
-    EXPECT_TRUE(EsisteTraceLog(Cf + QStringLiteral(".SFF")));
+    EXPECT_TRUE(EsisteTraceLog(CfSocieta + QStringLiteral(".SFF")));
     EXPECT_EQ(Log.first(), QStringLiteral("• rx01 imposta sostitutiva di cui al quadro rt - sez. i, ii e vi - 1100 - € 50,00"));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -171,7 +170,7 @@ TEST_F(DbPassaggioF24, RighiDiEdizioniPrecedenti)
     Riga(IdResDebitiF24, {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("provenienz"), QStringLiteral("annoprove"),
                           QStringLiteral("tipoimpost"), QStringLiteral("flagrate"), QStringLiteral("impostadeb"), QStringLiteral("rate"),
                           QStringLiteral("matricolai")},
-         {Cf, 1, ProvenienzaDichiarazione, AnnoTabelleF24, 63, 1, 40.0, 1, QString()});
+         {CfSocieta, 1, ProvenienzaDichiarazione, AnnoTabelleF24, 63, 1, 40.0, 1, QString()});
     const QStringList prima = Debiti();
     RX({{"rx001001", "500"}, {"rx009001", "40"}, {"rx19_1", "7"}});
     EXPECT_FALSE(Passa());
@@ -203,14 +202,14 @@ TEST_F(DbPassaggioF24, DueVolteArchivioIdentico)
                RigheQuery(QStringLiteral("select key2, c_t_, importo, id_unico, datariferi from %1 order by key1, key2").arg(T(IdResCreditiF24))) +
                RigheQuery(QStringLiteral("select key1, cognome from %1").arg(T(IdResContribuentiF24)));
     };
-    ASSERT_TRUE(StartLock(Cf, ltKey, QString()));
+    ASSERT_TRUE(StartLock(CfSocieta, ltKey, QString()));
     ASSERT_TRUE(Passa());
     ASSERT_TRUE(RicalcolaQuadroDebiti(PrgConf.CurrDich));
     const QStringList prima = archivio();
     ASSERT_EQ(prima.size(), 3 + 2 + 1) << prima.join(u'\n').toStdString();
     ASSERT_TRUE(Passa());
     ASSERT_TRUE(RicalcolaQuadroDebiti(PrgConf.CurrDich));
-    EndLock(Cf, ltKey);
+    EndLock(CfSocieta, ltKey);
     EXPECT_EQ(archivio(), prima);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -256,7 +255,7 @@ TEST_F(DbPassaggioF24, ImportiCheCambiano)
     // a blocked form holds the debt: the new amount is stored, the user warned
     RX({{"rx001001", "500"}});
     ASSERT_TRUE(Passa());
-    Modello(Cf, 1, QStringLiteral("F-IERI"), "", "", "", Oggi.addDays(-1));
+    Modello(CfSocieta, 1, QStringLiteral("F-IERI"), "", "", "", Oggi.addDays(-1));
     ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update %1 set id_f24_1 = ?").arg(T(IdResDebitiF24)), {QStringLiteral("F-IERI")}));
     RX({{"rx001001", "450"}});
     ASSERT_TRUE(Passa());
@@ -447,9 +446,9 @@ TEST_F(DbPassaggioF24, ServizioNellaFinestraDiLog)
     EXPECT_FALSE(ServiziF24().EseguiPassaggioDatiF24(TPrgConfCurrDich{}));
     EXPECT_TRUE(finestre.Log.isEmpty());
     EXPECT_EQ(Debiti(), QStringList());
-    ASSERT_TRUE(StartLock(Cf, ltKey, QString()));
+    ASSERT_TRUE(StartLock(CfSocieta, ltKey, QString()));
     EXPECT_TRUE(ServiziF24().EseguiPassaggioDatiF24(PrgConf.CurrDich));
-    EndLock(Cf, ltKey);
+    EndLock(CfSocieta, ltKey);
     ImpostaInterfacciaFinestre(nullptr);
     ServiziF24() = {};
     ServiziDistinte() = {};

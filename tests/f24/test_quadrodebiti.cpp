@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString Cf = CfSocieta;
-
 // The module on the debts mask, current while it lives.
 struct TDebitiSuMaschera {
     TDebitiSuMaschera() : Form(tqElementi), Maschera(Form.Maschera())
@@ -31,7 +29,7 @@ struct TDebitiSuMaschera {
         Form.SetCurrNomeTabella(GetNomeTabellaRes(IdResQuadroDebiti));
         Form.SetRicalcolo(true);
         Form.CostruisciMaschera();
-        Form.SetCurrKey1(Cf);
+        Form.SetCurrKey1(CfSocieta);
         Modulo.ImpostaCampi(&Campi);
         Modulo.HandleEventDebiti(MSG_INIT_MASK_FORM, 0, 0);
     }
@@ -63,8 +61,8 @@ protected:
         TProvaArchivioF24::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        PrgConf.CurrDich.CodFiscReale = Cf;
-        PrgConf.CurrDich.CodFiscEsteso = Cf;
+        PrgConf.CurrDich.CodFiscReale = CfSocieta;
+        PrgConf.CurrDich.CodFiscEsteso = CfSocieta;
         // the registry and the cover page hold the state of the sections, recomputed after a deletion
         for (int id : {0, 500, 3})
             ASSERT_TRUE(CreaTabellaDaIdRes(id, QString(), QString(), false, true)) << id;
@@ -74,7 +72,7 @@ protected:
     static void Debito(int Key2, const QList<std::pair<const char *, QVariant>> &Valori)
     {
         QStringList colonne = {QStringLiteral("key1"), QStringLiteral("key2")};
-        QVariantList valori = {Cf, Key2};
+        QVariantList valori = {CfSocieta, Key2};
         for (const auto &[c, v] : Valori) {
             colonne << QString::fromLatin1(c);
             valori << v;
@@ -146,11 +144,11 @@ TEST_F(DbQuadroDebiti, DuplicatoSoloConOttoChiaviUguali)
 TEST_F(DbQuadroDebiti, CancellazioneProtettaDaModelliBloccatiOInviati)
 {
     const QDate oggi = QDate::currentDate();
-    Modello(Cf, 1, QStringLiteral("F-IERI"), "", "", "", oggi.addDays(-1));
-    Modello(Cf, 2, QStringLiteral("F-STORICO"), "", "", "X", oggi.addDays(10));
-    Modello(Cf, 3, QStringLiteral("F-INVIATO"), "", "PROT-1", "", oggi.addDays(10));
-    Modello(Cf, 4, QStringLiteral("F-LIBERO"), "", "", "", oggi.addDays(10));
-    Modello(Cf, 5, QStringLiteral("F-PAGATO"), "X", "", "", oggi.addDays(10));
+    Modello(CfSocieta, 1, QStringLiteral("F-IERI"), "", "", "", oggi.addDays(-1));
+    Modello(CfSocieta, 2, QStringLiteral("F-STORICO"), "", "", "X", oggi.addDays(10));
+    Modello(CfSocieta, 3, QStringLiteral("F-INVIATO"), "", "PROT-1", "", oggi.addDays(10));
+    Modello(CfSocieta, 4, QStringLiteral("F-LIBERO"), "", "", "", oggi.addDays(10));
+    Modello(CfSocieta, 5, QStringLiteral("F-PAGATO"), "X", "", "", oggi.addDays(10));
     const QString rifiuto = QStringLiteral("Elemento non cancellabile in quanto già inserito in una delega \"BLOCCATA\" o con data inferiore a: ") +
                             oggi.toString(QStringLiteral("dd/MM/yyyy"));
     const struct {
@@ -180,7 +178,7 @@ TEST_F(DbQuadroDebiti, CancellazioneProtettaDaModelliBloccatiOInviati)
     m.Scrivi({{1115, QStringLiteral("F-LIBERO")}, {1119, QStringLiteral("F-PAGATO")}});
     ASSERT_EQ(m.Evento(MSG_ON_DELETE_DB), 0);
     m.Evento(MSG_ON_AFTER_DELETE_DB);
-    EXPECT_EQ(righe(QStringLiteral("select identif from %1 where key1 = '%2' order by identif").arg(T(IdResModelliF24), Cf)),
+    EXPECT_EQ(righe(QStringLiteral("select identif from %1 where key1 = '%2' order by identif").arg(T(IdResModelliF24), CfSocieta)),
               QStringList({QStringLiteral("F-IERI"), QStringLiteral("F-INVIATO"), QStringLiteral("F-PAGATO"), QStringLiteral("F-STORICO")}));
     EXPECT_EQ(host.Testi(), QStringList({QStringLiteral("Nota L'elemento appena cancellato \r\nera confluito in una delega\r\nè stata eliminata "
                                                         "anche la delega\r\nper evitare l'erroneo versamento del tributo")}));
@@ -238,11 +236,11 @@ TEST_F(DbQuadroDebiti, DuplicaSoloDeiDebitiDellUtente)
     TDebitiSuMaschera m;
     m.Elemento(1);
     EXPECT_EQ(m.Evento(MSG_BEFORE_DUPLICA_ELEMENTO, 1), 0);
-    PrgConf.Key1Duplica = Cf;
+    PrgConf.Key1Duplica = CfSocieta;
     m.Evento(MSG_AFTER_DUPLICA_ELEMENTO, 2);
     EXPECT_EQ(righe(QStringLiteral("select cod_trib_, coalesce(impostadeb, 0), coalesce(rata1, 0), coalesce(id_f24_1, ''), "
                                    "coalesce(annoprove, ''), username, case when scad1 is null then 1 else 0 end, case when scad2 is null then 1 else 0 end from %1 where key1 = '%2' and key2 = 2")
-                        .arg(T(IdResDebitiF24), Cf)),
+                        .arg(T(IdResDebitiF24), CfSocieta)),
               QStringList({QStringLiteral("1040|0|0||2025|elemento duplicato|1|1")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -252,16 +250,16 @@ TEST_F(DbQuadroDebiti, DuplicaSoloDeiDebitiDellUtente)
 TEST_F(DbQuadroDebiti, RicalcoloSilenzioso)
 {
     Tributo("1100", "1", "0000", "0", "D");
-    Modello(Cf, 1, QStringLiteral("F-PAGATO"), "X", "", "", QDate::currentDate().addDays(10));
+    Modello(CfSocieta, 1, QStringLiteral("F-PAGATO"), "X", "", "", QDate::currentDate().addDays(10));
     Debito(1, {{"provenienz", 2}, {"annoprove", QStringLiteral("2025")}, {"tipoimpost", 14}, {"flagrate", 1}, {"rate", 2},
                {"reg_rip_", 100}, {"impostadeb", 1000}});
     Debito(2, {{"provenienz", 2}, {"annoprove", QStringLiteral("2025")}, {"tipoimpost", 20}, {"flagrate", 1}, {"rate", 3},
                {"reg_rip_", 100}, {"impostadeb", 900}, {"rata1", 100}, {"id_f24_1", QStringLiteral("F-PAGATO")}});
-    ASSERT_TRUE(StartLock(Cf, ltKey, QString()));
+    ASSERT_TRUE(StartLock(CfSocieta, ltKey, QString()));
     ASSERT_TRUE(RicalcolaQuadroDebiti(PrgConf.CurrDich)) << host.Testi().join(u'|').toStdString();
-    EndLock(Cf, ltKey);
+    EndLock(CfSocieta, ltKey);
     EXPECT_EQ(righe(QStringLiteral("select key2, cod_trib_, rata1, rata2, rata3, int_2n, int_3n, scad1, scad2 from %1 where key1 = '%2' order by key2")
-                        .arg(T(IdResDebitiF24), Cf)),
+                        .arg(T(IdResDebitiF24), CfSocieta)),
               QStringList({QStringLiteral("1|1100|500|500|0|0.9|0|2025-06-30|2025-07-16"),
                            QStringLiteral("2|1242|100|300|300|0.54|1.53|2025-06-30|2025-07-16")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();

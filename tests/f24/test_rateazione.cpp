@@ -12,11 +12,6 @@
 
 namespace {
 
-TDecimale D(const char *t)
-{
-    return TDecimale::DaTesto(QString::fromLatin1(t));
-}
-
 struct TCasoRate {
     const char *Nome;
     TRateDebito Debito;

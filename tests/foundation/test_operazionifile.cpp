@@ -39,9 +39,9 @@ struct TFileTenuto {
     int fd;
 };
 
-struct TAvviata {
-    TAvviata() { ApplicazioneAvviata = true; }
-    ~TAvviata()
+struct TAvviataConFileInUso {
+    TAvviataConFileInUso() { ApplicazioneAvviata = true; }
+    ~TAvviataConFileInUso()
     {
         ApplicazioneAvviata = false;
         ImpostaFinestraFileInUso({});
@@ -331,7 +331,7 @@ TEST(OperazioniFile, FileInUso)
         EXPECT_TRUE(AttendiFileLibero(file, {}));
         EXPECT_TRUE(host.Mostrati.isEmpty());
 
-        TAvviata avviata;
+        TAvviataConFileInUso avviata;
         host.Rispondi(100);  // "Riprova"
         host.Rispondi(101);  // "Annulla"
         EXPECT_TRUE(ChiediChiusuraFileInUso(file, {QStringLiteral("Salvataggio")}, true));

@@ -16,7 +16,7 @@
 
 namespace {
 
-QVariant colonna(const QString &Tabella, int Elemento, const QString &Nome)
+QVariant valoreColonna(const QString &Tabella, int Elemento, const QString &Nome)
 {
     return SQLGetValoreCampoChiavi(Tabella, {QStringLiteral("key1"), QStringLiteral("key2")}, {Dichiarante, Elemento}, Nome,
                                    QVariant(), false);
@@ -74,17 +74,17 @@ TEST_F(DbCaricaSalva, OgniTipoDiColonnaTornaComeScritto)
         EXPECT_EQ(f.EditMode(), emModifica);
     }));
     const QString t = tabella(IdResElementi);
-    EXPECT_EQ(colonna(t, 1, QStringLiteral("testo")).toString(), QStringLiteral("PIÙ D'UNO \"X\""));
-    EXPECT_DOUBLE_EQ(colonna(t, 1, QStringLiteral("importo")).toDouble(), 1234.57);
-    EXPECT_EQ(colonna(t, 1, QStringLiteral("intero")).toInt(), 42);
-    EXPECT_DOUBLE_EQ(colonna(t, 1, QStringLiteral("grande")).toDouble(), -987654.32);
-    const QVariant data = colonna(t, 1, QStringLiteral("data"));
+    EXPECT_EQ(valoreColonna(t, 1, QStringLiteral("testo")).toString(), QStringLiteral("PIÙ D'UNO \"X\""));
+    EXPECT_DOUBLE_EQ(valoreColonna(t, 1, QStringLiteral("importo")).toDouble(), 1234.57);
+    EXPECT_EQ(valoreColonna(t, 1, QStringLiteral("intero")).toInt(), 42);
+    EXPECT_DOUBLE_EQ(valoreColonna(t, 1, QStringLiteral("grande")).toDouble(), -987654.32);
+    const QVariant data = valoreColonna(t, 1, QStringLiteral("data"));
     EXPECT_EQ(data.typeId() == QMetaType::QDate ? data.toDate() : QDate::fromString(data.toString(), QStringLiteral("dd/MM/yyyy")),
               QDate(2024, 3, 15)) << data.toString().toStdString();
-    EXPECT_EQ(colonna(t, 1, QStringLiteral("data_iso")).toString(), QStringLiteral("20250201"));
-    EXPECT_EQ(colonna(t, 1, QStringLiteral("newstatus")).toString(), QStringLiteral("RM"));
-    EXPECT_EQ(colonna(t, 1, QStringLiteral("username")).toString(), QStringLiteral("Prova"));
-    EXPECT_EQ(colonna(t, 1, QStringLiteral("ultmoddate")).toString().size(), 12);
+    EXPECT_EQ(valoreColonna(t, 1, QStringLiteral("data_iso")).toString(), QStringLiteral("20250201"));
+    EXPECT_EQ(valoreColonna(t, 1, QStringLiteral("newstatus")).toString(), QStringLiteral("RM"));
+    EXPECT_EQ(valoreColonna(t, 1, QStringLiteral("username")).toString(), QStringLiteral("Prova"));
+    EXPECT_EQ(valoreColonna(t, 1, QStringLiteral("ultmoddate")).toString().size(), 12);
     // Opened again: the same values, the marks and the last change.
     ASSERT_TRUE(apri(IdResElementi, false, [&valori](TMaskForm &f) {
         EXPECT_EQ(f.EditMode(), emModifica);
@@ -147,7 +147,7 @@ TEST_F(DbCaricaSalva, UnNumeroObbligatorioSiLeggeComeDigitatoOMostrato)
         EXPECT_TRUE(f.Salva(false));
     }));
     EXPECT_EQ(host.Testi(), QStringList(vuoti, QStringLiteral("Campo obbligatorio non compilato")));
-    EXPECT_DOUBLE_EQ(colonna(tabella(IdResElementi), 1, QStringLiteral("obbligo")).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(valoreColonna(tabella(IdResElementi), 1, QStringLiteral("obbligo")).toDouble(), 1000);
 }
 
 TEST_F(DbCaricaSalva, UnaMascheraVuotaSiSalvaSoloSeIlModuloLoVuole)

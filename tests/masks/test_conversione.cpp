@@ -4,24 +4,11 @@
 #include "foundation/core/valori/numerodigitato.h"
 #include "masks/core/definizione/tipiinput.h"
 #include "masks/core/finestra/maskobj.h"
+#include "campoprova.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// A field of the kind with its control, as the builder makes it, without a view.
-std::unique_ptr<TMaskObj> campo(int tipo, int lunghezza = 20, int shortView = 0)
-{
-    TResInfoData d;
-    d.Section = d.NomeCampo = QStringLiteral("campo");
-    d.TipoInput = tipo;
-    d.IdMask = 200;
-    d.LenCampo = lunghezza;
-    d.ShortView = shortView;
-    auto c = std::make_unique<TMaskObj>(d);
-    c->CreateControl();
-    return c;
-}
 
 QString s(const char *t)
 {
@@ -64,7 +51,7 @@ TEST(Conversione, ScritturaDiTestiPerTipo)
         {1, "  abc  ", "ABC", "ABC"},
     };
     for (const Caso &c : casi) {
-        auto f = campo(c.tipo, 20, c.shortView);
+        auto f = CampoSenzaVista(c.tipo, 20, c.shortView);
         f->SetAsString(s(c.scritto));
         EXPECT_EQ(f->Testo(), s(c.mostrato)) << c.tipo << " " << c.scritto;
         EXPECT_EQ(f->AsString(), s(c.letto)) << c.tipo << " " << c.scritto;
@@ -81,11 +68,11 @@ TEST(Conversione, ScritturaDiNumeriPerTipo)
         {1, 1.5, "1,5"},          {7, 45000, "15/03/2023"}, {7, 0, ""},
     };
     for (const Caso &c : casi) {
-        auto f = campo(c.tipo, 20, c.shortView);
+        auto f = CampoSenzaVista(c.tipo, 20, c.shortView);
         f->SetAsFloat(c.valore);
         EXPECT_EQ(f->Testo(), s(c.mostrato)) << c.tipo << " " << c.valore;
     }
-    auto importo = campo(2);
+    auto importo = CampoSenzaVista(2);
     importo->SetAsString(QStringLiteral("234,567"));
     EXPECT_DOUBLE_EQ(importo->AsFloat(), 234.57);
     EXPECT_EQ(importo->AsInteger(), 234);
@@ -93,7 +80,7 @@ TEST(Conversione, ScritturaDiNumeriPerTipo)
 
 TEST(Conversione, InteriEDate)
 {
-    auto data = campo(7, 10);
+    auto data = CampoSenzaVista(7, 10);
     data->SetAsInteger(45000);
     EXPECT_EQ(data->Testo(), QString());
     data->SetAsString(QStringLiteral("15032023"));
@@ -101,19 +88,19 @@ TEST(Conversione, InteriEDate)
     EXPECT_EQ(data->AsInteger(), 0);
     EXPECT_DOUBLE_EQ(data->AsFloat(), 45000);
 
-    auto mese = campo(15);
+    auto mese = CampoSenzaVista(15);
     mese->SetAsInteger(0);
     EXPECT_EQ(mese->Testo(), QString());
     mese->SetAsInteger(11);
     EXPECT_EQ(mese->AsInteger(), 11);
 
-    auto spunta = campo(12);
+    auto spunta = CampoSenzaVista(12);
     spunta->SetAsInteger(3);
     EXPECT_EQ(spunta->AsString(), QStringLiteral("X"));
     EXPECT_EQ(spunta->AsInteger(), 1);
     EXPECT_DOUBLE_EQ(spunta->AsFloat(), 1);
 
-    auto percentuale = campo(6);
+    auto percentuale = CampoSenzaVista(6);
     percentuale->ScriviTestoControllo(QStringLiteral("12,5%"));
     EXPECT_EQ(percentuale->AsString(), QStringLiteral("12,5"));
     EXPECT_DOUBLE_EQ(percentuale->AsFloat(), 12.5);
@@ -121,23 +108,23 @@ TEST(Conversione, InteriEDate)
 
 TEST(Conversione, ColoreDeiNegativi)
 {
-    auto f = campo(2);
+    auto f = CampoSenzaVista(2);
     f->SetAsFloat(-12.5);
     EXPECT_EQ(f->FontColor(), ColoriCampo::Negativo);
     f->SetAsFloat(3);
     EXPECT_EQ(f->FontColor(), ColoreTestoFinestra);
     // A kind without a display form of its own keeps its colour.
-    auto n = campo(16);
+    auto n = CampoSenzaVista(16);
     n->SetAsFloat(-3);
     EXPECT_EQ(n->FontColor(), ColoreTestoFinestra);
 }
 
 TEST(Conversione, LunghezzaMassimaECampoSenzaControllo)
 {
-    auto testo = campo(1, 10);
+    auto testo = CampoSenzaVista(1, 10);
     testo->SetAsString(QStringLiteral("ABCDEFGHIJKLMNO"));
     EXPECT_EQ(testo->AsString(), QStringLiteral("ABCDEFGHIJ"));
-    auto vuoto = campo(1, 0);
+    auto vuoto = CampoSenzaVista(1, 0);
     vuoto->SetAsString(QStringLiteral("ABC"));
     EXPECT_EQ(vuoto->AsString(), QString());
 

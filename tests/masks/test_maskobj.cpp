@@ -1,6 +1,7 @@
 // The field object without a screen: defaults by kind, value list and limits, typing and paste
 // filters, the checks when a field is left and the tooltip.
 #include "masks/core/finestra/maskobj.h"
+#include "campoprova.h"
 #include "masks/core/definizione/regoleinput.h"
 
 #include "foundation/aiutitest.h"
@@ -10,18 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::unique_ptr<TMaskObj> campo(int tipo, int lunghezza = 20)
-{
-    TResInfoData d;
-    d.Section = d.NomeCampo = QStringLiteral("campo");
-    d.TipoInput = tipo;
-    d.IdMask = 200;
-    d.LenCampo = lunghezza;
-    auto c = std::make_unique<TMaskObj>(d);
-    c->CreateControl();
-    return c;
-}
 
 // A control that records what the field asks of it.
 class TVistaProva : public TVistaMaskObj {
@@ -38,7 +27,7 @@ public:
     int Rifocalizzazioni = 0, PopupAperti = 0, Ripristini = 0, SelInizio = 0, SelLunghezza = 0;
 };
 
-QStringList righe(const QString &contenuto)
+QStringList divisaInRighe(const QString &contenuto)
 {
     return contenuto.split(QStringLiteral("\r\n"));
 }
@@ -49,35 +38,35 @@ TEST(MaskObj, ValoriPredefinitiPerTipo)
 {
     double fmin = 0, fmax = 0;
     int imin = 0, imax = 0;
-    campo(2)->GetFloatRange(fmin, fmax);
+    CampoSenzaVista(2)->GetFloatRange(fmin, fmax);
     EXPECT_EQ(fmin, 0);
     EXPECT_EQ(fmax, 9999999999.0);
-    campo(3)->GetFloatRange(fmin, fmax);
+    CampoSenzaVista(3)->GetFloatRange(fmin, fmax);
     EXPECT_EQ(fmin, -9999999999.0);
-    campo(6)->GetFloatRange(fmin, fmax);
+    CampoSenzaVista(6)->GetFloatRange(fmin, fmax);
     EXPECT_EQ(fmax, 100);
-    campo(9)->GetIntRange(imin, imax);
+    CampoSenzaVista(9)->GetIntRange(imin, imax);
     EXPECT_EQ(imin, 0);
     EXPECT_EQ(imax, 99999);
-    campo(10)->GetIntRange(imin, imax);
+    CampoSenzaVista(10)->GetIntRange(imin, imax);
     EXPECT_EQ(imin, -99999);
-    campo(15)->GetIntRange(imin, imax);
+    CampoSenzaVista(15)->GetIntRange(imin, imax);
     EXPECT_EQ(imin, 1);
     EXPECT_EQ(imax, 12);
-    campo(7, 10)->GetFloatRange(fmin, fmax);
+    CampoSenzaVista(7, 10)->GetFloatRange(fmin, fmax);
     EXPECT_EQ(NumeroAData(fmin), QStringLiteral("01/01/1900"));
     EXPECT_EQ(NumeroAData(fmax), QStringLiteral("31/12/2099"));
 
-    EXPECT_EQ(campo(11, 10)->AsString(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    EXPECT_EQ(campo(7, 10)->AsString(), QString());
-    EXPECT_EQ(campo(50, 30)->MaxLength(), 10);
-    EXPECT_EQ(campo(13)->MaxLength(), 1);
-    EXPECT_EQ(campo(15)->MaxLength(), 2);
-    EXPECT_EQ(campo(15)->GetCountComboBox(), 12);
-    EXPECT_EQ(campo(15)->GetValoreComboBox(1, {}), QStringLiteral("01"));
-    EXPECT_EQ(campo(14)->GetDescrizioneComboBox(2, {}), QStringLiteral("No"));
-    EXPECT_TRUE(campo(2)->Calcolatrice());
-    EXPECT_FALSE(campo(1)->Calcolatrice());
+    EXPECT_EQ(CampoSenzaVista(11, 10)->AsString(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(CampoSenzaVista(7, 10)->AsString(), QString());
+    EXPECT_EQ(CampoSenzaVista(50, 30)->MaxLength(), 10);
+    EXPECT_EQ(CampoSenzaVista(13)->MaxLength(), 1);
+    EXPECT_EQ(CampoSenzaVista(15)->MaxLength(), 2);
+    EXPECT_EQ(CampoSenzaVista(15)->GetCountComboBox(), 12);
+    EXPECT_EQ(CampoSenzaVista(15)->GetValoreComboBox(1, {}), QStringLiteral("01"));
+    EXPECT_EQ(CampoSenzaVista(14)->GetDescrizioneComboBox(2, {}), QStringLiteral("No"));
+    EXPECT_TRUE(CampoSenzaVista(2)->Calcolatrice());
+    EXPECT_FALSE(CampoSenzaVista(1)->Calcolatrice());
 
     // Definition states come back with every new row.
     TResInfoData d;
@@ -102,30 +91,30 @@ TEST(MaskObj, ValoriPredefinitiPerTipo)
 
 TEST(MaskObj, ListaEIntervalli)
 {
-    auto sesso = campo(13);
+    auto sesso = CampoSenzaVista(13);
     EXPECT_EQ(sesso->GetValoreComboBox(0, QStringLiteral("x")), QStringLiteral("x"));
     EXPECT_EQ(sesso->IndexValoreComboBox(QStringLiteral("m")), 1);
     EXPECT_TRUE(sesso->EsisteValoreInComboBox(QStringLiteral("f")));
     sesso->SetDescrizioneComboBox(3, QStringLiteral("ignorata"));
     EXPECT_EQ(sesso->GetDescrizioneComboBox(3, QStringLiteral("d")), QStringLiteral("d"));
     EXPECT_EQ(sesso->ComboBoxColonna[0], QStringLiteral("Codice"));
-    auto testo = campo(1);
+    auto testo = CampoSenzaVista(1);
     testo->AddItemComboBox(QStringLiteral("A"), QString());
     EXPECT_EQ(testo->GetCountComboBox(), 0);
 
-    auto intero = campo(10);
+    auto intero = CampoSenzaVista(10);
     intero->SetStringRange(QStringLiteral("abc"), QStringLiteral("500"));
     int imin = 0, imax = 0;
     intero->GetIntRange(imin, imax);
     EXPECT_EQ(imin, -99999);
     EXPECT_EQ(imax, 500);
-    auto importo = campo(3);
+    auto importo = CampoSenzaVista(3);
     importo->SetStringRange(QStringLiteral("-10,5"), QStringLiteral("x"));
     QString smin, smax;
     importo->GetStringRange(smin, smax);
     EXPECT_EQ(smin, QStringLiteral("-10,5"));
     EXPECT_EQ(smax, QStringLiteral("9999999999"));
-    auto data = campo(7, 10);
+    auto data = CampoSenzaVista(7, 10);
     data->SetStringRange(QStringLiteral("01/01/2025"), QStringLiteral("32/12/2025"));
     double fmin = 0, fmax = 0;
     data->GetFloatRange(fmin, fmax);
@@ -155,7 +144,7 @@ TEST(MaskObj, TastiFiltratiPerTipo)
     EXPECT_TRUE(IsRicercaDuranteDigitazione(100));
 
     // Esc is consumed before the window hears of it; a refused key still reaches it.
-    auto f = campo(8);
+    auto f = CampoSenzaVista(8);
     QList<int> sentiti;
     f->OnKeyPress = [&](TMaskObj &, QChar &k) { sentiti << k.unicode(); };
     QChar esc(27), lettera(u'a');
@@ -177,7 +166,7 @@ TEST(MaskObj, PuliziaDelTestoIncollato)
         {8, "", "", false},
     };
     for (const Caso &c : casi) {
-        auto f = campo(c.tipo);
+        auto f = CampoSenzaVista(c.tipo);
         int cambi = 0;
         f->SetAsString(QStringLiteral("9"));
         f->OnChange = [&](TMaskObj &) { ++cambi; };
@@ -193,7 +182,7 @@ TEST(MaskObj, UscitaConLimitiEFormati)
     TMessaggiScriptati host;
     PrgConf.Impostazioni.DisabilitaControlloLimiti = false;
     TVistaProva vista;
-    auto f = campo(2);
+    auto f = CampoSenzaVista(2);
     f->ImpostaVista(&vista);
     f->SetFloatRange(0, 100);
     int uscite = 0;
@@ -204,14 +193,14 @@ TEST(MaskObj, UscitaConLimitiEFormati)
     f->TestoDigitato(QStringLiteral("150"));
     EXPECT_FALSE(f->HandleOnExit());
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_EQ(righe(host.Mostrati[0].Contenuto),
+    EXPECT_EQ(divisaInRighe(host.Mostrati[0].Contenuto),
               (QStringList{QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: 0,00"), QStringLiteral("Max: 100,00")}));
     EXPECT_EQ(vista.Rifocalizzazioni, 1);
     EXPECT_EQ(uscite, 1);
     f->ImpostaVista(nullptr);
 
     const auto esci = [&](int tipo, const char *valore) {
-        auto c = campo(tipo, 10);
+        auto c = CampoSenzaVista(tipo, 10);
         c->TestoDigitato(QString::fromUtf8(valore));
         host.Mostrati.clear();
         const bool esito = c->HandleOnExit();
@@ -233,7 +222,7 @@ TEST(MaskObj, UscitaConLimitiEFormati)
     EXPECT_EQ(esci(9, "-5"), std::make_pair(false, QStringLiteral("Valore fuori dai limiti.\r\nMin: 0\r\nMax: 99999")));
 
     // The value typed is re-written when the field is left; a negative number turns red.
-    auto importo = campo(3);
+    auto importo = CampoSenzaVista(3);
     importo->TestoDigitato(QStringLiteral("-1234,567"));
     EXPECT_TRUE(importo->HandleOnExit());
     EXPECT_EQ(importo->Testo(), QStringLiteral("-1.234,57"));
@@ -279,7 +268,7 @@ TEST(MaskObj, ImportiDigitatiEsatti)
     };
     for (const Caso &c : casi) {
         SCOPED_TRACE(std::to_string(c.Tipo) + " " + c.Digitato);
-        auto f = campo(c.Tipo, 30);
+        auto f = CampoSenzaVista(c.Tipo, 30);
         f->TestoDigitato(QString::fromUtf8(c.Digitato));
         EXPECT_EQ(f->AsDecimale(), *TDecimale::LeggiTesto(QString::fromLatin1(c.Letto)));
         EXPECT_TRUE(f->HandleOnExit());
@@ -290,13 +279,13 @@ TEST(MaskObj, ImportiDigitatiEsatti)
 
     // A written amount is held as given (digits no double holds included), the text follows it; a
     // text cut to the control's length is read back as it stands.
-    auto importo = campo(2, 30);
+    auto importo = CampoSenzaVista(2, 30);
     const TDecimale esatto = *TDecimale::LeggiTesto(u"1234567890123456.78");
     importo->SetAsDecimale(esatto);
     EXPECT_EQ(importo->Testo(), QStringLiteral("1234567890123456,78"));
     EXPECT_EQ(importo->AsDecimale(), esatto);
     EXPECT_EQ(importo->AsInteger(), 0);  // beyond an integer
-    auto corto = campo(2, 5);
+    auto corto = CampoSenzaVista(2, 5);
     corto->SetAsDecimale(*TDecimale::LeggiTesto(u"1234.5"));
     EXPECT_EQ(corto->Testo(), QStringLiteral("1.234"));
     EXPECT_EQ(corto->AsDecimale(), TDecimale(1234));
@@ -308,7 +297,7 @@ TEST(MaskObj, ContinuaConIlControlloDisabilitato)
     TMessaggiScriptati host;
     PrgConf.Impostazioni.DisabilitaControlloLimiti = true;
     TVistaProva vista;
-    auto f = campo(2);
+    auto f = CampoSenzaVista(2);
     f->ImpostaVista(&vista);
     f->SetFloatRange(0, 100);
     int uscite = 0;
@@ -327,7 +316,7 @@ TEST(MaskObj, ContinuaConIlControlloDisabilitato)
     EXPECT_EQ(uscite, 1);
 
     // A list value kept with "Continua" sends the focus where the user was going.
-    auto lista = campo(23);
+    auto lista = CampoSenzaVista(23);
     lista->ImpostaVista(&vista);
     lista->AddItemComboBox(QStringLiteral("A"), QStringLiteral("Primo"));
     lista->TestoDigitato(QStringLiteral("B"));
@@ -344,7 +333,7 @@ TEST(MaskObj, TastiEBottoni)
     TAvviata avviata;
     TMessaggiScriptati host;
     TVistaProva vista;
-    auto data = campo(7, 10);
+    auto data = CampoSenzaVista(7, 10);
     data->ImpostaVista(&vista);
     quint16 tasto = VK_F8;
     data->HandleOnKeyDown(tasto, Qt::NoModifier);
@@ -352,7 +341,7 @@ TEST(MaskObj, TastiEBottoni)
     EXPECT_EQ(vista.PopupAperti, 1);
     data->ImpostaVista(nullptr);
 
-    auto f = campo(1);
+    auto f = CampoSenzaVista(1);
     QList<int> premuti, tasti;
     f->OnEditButtonClick = [&](TMaskObj &, int i) { premuti << i; };
     f->OnKeyDown = [&](TMaskObj &, quint16 &k, Qt::KeyboardModifiers) { tasti << k; };
@@ -388,7 +377,7 @@ TEST(MaskObj, Suggerimenti)
         f.HandleShowHint(h);
         return std::make_pair(h.Caption, h.HintInfo);
     };
-    auto data = campo(7, 10);
+    auto data = CampoSenzaVista(7, 10);
     EXPECT_EQ(suggerimento(*data), std::make_pair(QString(), QStringLiteral("F8 Calendario")));
     data->ImpostaVista(&vista);
     vista.Aperto = true;
@@ -397,30 +386,30 @@ TEST(MaskObj, Suggerimenti)
     vista.Aperto = false;
     data->ImpostaVista(nullptr);
 
-    auto sesso = campo(13);
+    auto sesso = CampoSenzaVista(13);
     sesso->SetAsString(QStringLiteral("F"));
     EXPECT_EQ(suggerimento(*sesso), std::make_pair(QStringLiteral("Descrizione valore"), QStringLiteral("F: Femminile")));
-    auto mese = campo(15);
+    auto mese = CampoSenzaVista(15);
     const auto elenco = suggerimento(*mese);
     EXPECT_EQ(elenco.first, QStringLiteral("F8 Elenco valori"));
     EXPECT_EQ(elenco.second.split(QLatin1Char('\n')).size(), 12);
-    auto lunga = campo(23);
+    auto lunga = CampoSenzaVista(23);
     for (int i = 1; i <= 14; ++i)
         lunga->AddItemComboBox(QString::number(i), QString());
     EXPECT_EQ(suggerimento(*lunga).second.split(QLatin1Char('\n')).last(), QStringLiteral("Altro.."));
-    EXPECT_EQ(suggerimento(*campo(23)), std::make_pair(QString(), QStringLiteral("F8 Elenco valori")));
+    EXPECT_EQ(suggerimento(*CampoSenzaVista(23)), std::make_pair(QString(), QStringLiteral("F8 Elenco valori")));
 
-    auto sola = campo(13);
+    auto sola = CampoSenzaVista(13);
     sola->SetReadOnly(true);
     EXPECT_EQ(suggerimento(*sola), std::make_pair(QStringLiteral("Informazione"),
                                                   QStringLiteral("Campo di sola lettura\n\nF8 Elenco valori\nM\nF")));
-    auto obbligatorio = campo(1);
+    auto obbligatorio = CampoSenzaVista(1);
     obbligatorio->SetObbligatorio(true);
     EXPECT_EQ(suggerimento(*obbligatorio), std::make_pair(QStringLiteral("Informazione"), QStringLiteral("Campo obbligatorio")));
     obbligatorio->SetAsString(QStringLiteral("A"));
     EXPECT_EQ(suggerimento(*obbligatorio), std::make_pair(QString(), QString()));
 
-    auto aiuto = campo(1);
+    auto aiuto = CampoSenzaVista(1);
     aiuto->HelpCaption = QStringLiteral("Titolo");
     aiuto->HelpText = QStringLiteral("Due parole\r\naltre due");
     TUserHint h;
@@ -430,7 +419,7 @@ TEST(MaskObj, Suggerimenti)
 
     // A mandatory check box is marked, but its empty value is not a missing value for the tooltip
     // only: the save check (mask window) never reports it.
-    auto spunta = campo(12);
+    auto spunta = CampoSenzaVista(12);
     spunta->SetObbligatorio(true);
     EXPECT_TRUE(spunta->Obbligatorio());
     TResInfoData d;
@@ -457,7 +446,7 @@ TEST(MaskObj, StatoDelBottoneEVisibilita)
     EXPECT_TRUE(bottone.ReadOnly());
     EXPECT_EQ(bottone.AsString(), QString());
 
-    auto testo = campo(1);
+    auto testo = CampoSenzaVista(1);
     EXPECT_EQ(testo->Caption(), QString());
     EXPECT_EQ(testo->ImageIndex(), -1);
     testo->SetVisible(false);
@@ -485,7 +474,7 @@ TEST(MaskObj, TastoNonAccettatoSpiegato)
         {2, false, "12,50", QChar(), ""},
     };
     for (const Caso &c : casi) {
-        auto f = campo(c.tipo);
+        auto f = CampoSenzaVista(c.tipo);
         f->SetReadOnly(c.solaLettura);
         QStringList avvisi;
         f->OnAvviso = [&](TMaskObj &, const QString &t) { avvisi << t; };

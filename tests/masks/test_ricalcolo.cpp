@@ -10,7 +10,7 @@
 
 namespace {
 
-QStringList righe(const QString &Tabella)
+QStringList righeElementi(const QString &Tabella)
 {
     return RigheQuery(QStringLiteral("select key2, testo, intero, importo, newstatus, username from %1 order by key2").arg(Tabella));
 }
@@ -47,7 +47,7 @@ TEST_F(DbRicalcolo, GliElementiPresentiSiRicalcolanoQuelloMancanteSiSegnala)
     EXPECT_TRUE(ricalcola(IdResElementi));
     EXPECT_EQ(calcolati, (QList<int>{1, 2, 4}));
     const QString t = tabella(IdResElementi);
-    EXPECT_EQ(righe(t), (QStringList{QStringLiteral("1|E1|10|20||Prova"),
+    EXPECT_EQ(righeElementi(t), (QStringList{QStringLiteral("1|E1|10|20||Prova"),
                                      QStringLiteral("2|E2|20|40||Prova"), QStringLiteral("4|E4|40|80||Prova")}));
     ASSERT_EQ(host.Testi().size(), 1);
     EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Numero elementi = 0\r\nSQL: select key1, key2, testo,")));
@@ -79,7 +79,7 @@ TEST_F(DbRicalcolo, UnaListaRicalcolaSoloGliElementiEsistenti)
     EXPECT_TRUE(ricalcola(IdResElementi, {5, 0, 2}));
     EXPECT_EQ(calcolati, QList<int>{2});
     EXPECT_EQ(footer, QStringList{QStringLiteral("Elemento 2 [ 3 di 3 ]")});
-    EXPECT_EQ(righe(tabella(IdResElementi))[0], QStringLiteral("1|E1|1|0||altro"));
+    EXPECT_EQ(righeElementi(tabella(IdResElementi))[0], QStringLiteral("1|E1|1|0||altro"));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 
@@ -91,7 +91,7 @@ TEST_F(DbRicalcolo, UnaRigaInCalcoloManualeSiRiscriveSenzaRicalcolo)
     EXPECT_FALSE(eventi.Eventi.contains(QStringLiteral("91")));
     EXPECT_FALSE(eventi.Eventi.contains(QStringLiteral("98")));
     // Written again: the user and the time of the run, the mark kept.
-    EXPECT_EQ(righe(tabella(IdResElementi)), QStringList{QStringLiteral("1|MANUALE|5|0|M|Prova")});
+    EXPECT_EQ(righeElementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|MANUALE|5|0|M|Prova")});
     EXPECT_NE(ultimaModifica(tabella(IdResElementi), 1), QStringLiteral("202401010000"));
 }
 
@@ -115,7 +115,7 @@ TEST_F(DbRicalcolo, IlModuloPuoSaltareIlCalcoloMaNonIlSalvataggio)
     EXPECT_TRUE(calcolati.isEmpty());
     EXPECT_TRUE(eventi.Eventi.contains(QStringLiteral("98")));
     EXPECT_FALSE(eventi.Eventi.contains(QStringLiteral("92")));
-    EXPECT_EQ(righe(tabella(IdResElementi)), QStringList{QStringLiteral("1|SALTA|5|0||Prova")});
+    EXPECT_EQ(righeElementi(tabella(IdResElementi)), QStringList{QStringLiteral("1|SALTA|5|0||Prova")});
 }
 
 TEST_F(DbRicalcolo, SenzaRigheNienteSuccede)
@@ -123,7 +123,7 @@ TEST_F(DbRicalcolo, SenzaRigheNienteSuccede)
     EXPECT_TRUE(ricalcola(IdResElementi));
     EXPECT_TRUE(ricalcola(IdResProva));
     EXPECT_TRUE(eventi.Eventi.isEmpty());
-    EXPECT_TRUE(righe(tabella(IdResElementi)).isEmpty());
+    EXPECT_TRUE(righeElementi(tabella(IdResElementi)).isEmpty());
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 

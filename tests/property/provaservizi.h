@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+// The namespace of the stand-in property search service.
+inline const QString NsRintraccioProva = QStringLiteral("http://rintraccio.prova/WSPrepagato");
+
 class TImpostazioniInMemoria : public TArchivioImpostazioniServizi {
 public:
     bool Leggi(const QString &Chiave, QString &Valore) override

@@ -6,7 +6,7 @@
 
 namespace {
 
-TDecimale d(const char *Testo)
+TDecimale dec(const char *Testo)
 {
     return TDecimale::DaTesto(QString::fromLatin1(Testo));
 }
@@ -34,17 +34,17 @@ TEST(CalcoloTerreno, RedditiRivalutati)
         SCOPED_TRACE(std::string(k.Valore) + " titolo " + std::to_string(k.Titolo) + " caso " + std::to_string(k.Condizione) + " " +
                      k.Coltivatore);
         TTerreno t;
-        t.ValoreDominicale = d(k.Valore);
-        t.ValoreAgrario = d("100");
+        t.ValoreDominicale = dec(k.Valore);
+        t.ValoreAgrario = dec("100");
         t.Titolo = k.Titolo;
         t.Condizione = k.Condizione;
         t.ColtivatoreDiretto = QString::fromLatin1(k.Coltivatore);
-        t.Canone = d("500");
+        t.Canone = dec("500");
         CalcolaRedditiTerreno(t);
-        EXPECT_EQ(t.RedditoDominicale, d(k.Dominicale));
-        EXPECT_EQ(t.RedditoAgrario, d(k.Agrario));
-        EXPECT_EQ(t.ValoreAgrario, d(k.ValoreAgrarioDopo));
-        EXPECT_EQ(t.Canone, d(k.CanoneDopo));
+        EXPECT_EQ(t.RedditoDominicale, dec(k.Dominicale));
+        EXPECT_EQ(t.RedditoAgrario, dec(k.Agrario));
+        EXPECT_EQ(t.ValoreAgrario, dec(k.ValoreAgrarioDopo));
+        EXPECT_EQ(t.Canone, dec(k.CanoneDopo));
     }
 }
 
@@ -75,22 +75,22 @@ TEST(CalcoloTerreno, ImuDelTerreno)
         TTerreno t;
         t.CodiceComune = QString::fromLatin1(k.Comune);
         t.SoggettoImu = QStringLiteral("X");
-        t.ValoreImu = d(k.Valore);
-        t.PercPossessoImu = d("100");
+        t.ValoreImu = dec(k.Valore);
+        t.PercPossessoImu = dec("100");
         t.Mesi1 = t.Mesi2 = QString::fromLatin1(k.Mesi);
         t.TipoTerreno = QString::fromLatin1(k.Tipo);
         t.OpzioneVersamento = QString::fromLatin1(k.Opzione);
         t.EsenteImu = QString::fromLatin1(k.Esente);
         t.AccontiFissi = QString::fromLatin1(k.AccontiFissi);
-        t.ImuComune = d("77");
-        t.AccontoComune = d("10");
-        t.AliquotaBase = d("0,86");
-        t.Aliquota = d("1,06");
+        t.ImuComune = dec("77");
+        t.AccontoComune = dec("10");
+        t.AliquotaBase = dec("0,86");
+        t.Aliquota = dec("1,06");
         CalcolaImuTerreno(t);
-        EXPECT_EQ(t.Imponibile, d(k.Imponibile));
-        EXPECT_EQ(t.ImuComune, d(k.Imu));
-        EXPECT_EQ(t.AccontoComune, d(k.Acconto));
-        EXPECT_EQ(t.SaldoComune, d(k.Saldo));
+        EXPECT_EQ(t.Imponibile, dec(k.Imponibile));
+        EXPECT_EQ(t.ImuComune, dec(k.Imu));
+        EXPECT_EQ(t.AccontoComune, dec(k.Acconto));
+        EXPECT_EQ(t.SaldoComune, dec(k.Saldo));
         EXPECT_EQ(t.AccontoComune + t.SaldoComune, t.ImuComune);
         EXPECT_TRUE(t.ImuStato.IsZero());
         EXPECT_TRUE(t.SaldoStato.IsZero());
@@ -98,10 +98,10 @@ TEST(CalcoloTerreno, ImuDelTerreno)
     // no municipality: no rate, so no tax
     TTerreno t;
     t.SoggettoImu = QStringLiteral("X");
-    t.ValoreImu = d("100");
-    t.PercPossessoImu = d("100");
+    t.ValoreImu = dec("100");
+    t.PercPossessoImu = dec("100");
     t.TipoTerreno = QStringLiteral("0");
-    t.Aliquota = d("1,06");
+    t.Aliquota = dec("1,06");
     CalcolaImuTerreno(t);
     EXPECT_TRUE(t.Aliquota.IsZero());
     EXPECT_TRUE(t.ImuComune.IsZero());

@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString NsRintraccio = QStringLiteral("http://rintraccio.prova/WSPrepagato");
-
 // A keyring that refuses to write some keys.
 class TImpostazioniRifiutate : public TImpostazioniInMemoria {
 public:
@@ -33,7 +31,7 @@ protected:
     {
         using namespace impostazioni;
         impostazioni->Valori.insert(RintraccioIndirizzo, server.Url(QStringLiteral("/WebService/Prepagato.asmx")));
-        impostazioni->Valori.insert(RintraccioNamespace, NsRintraccio);
+        impostazioni->Valori.insert(RintraccioNamespace, NsRintraccioProva);
         impostazioni->Valori.insert(RintraccioChiaveRicerca, QStringLiteral("chiave-ricerca-1234"));
         impostazioni->Valori.insert(RintraccioChiaveConteggio, QStringLiteral("chiave-conteggio-99"));
         impostazioni->Valori.insert(RintraccioIndirizzoCrediti, server.Url(QStringLiteral("/doc/crediti.xml")));

@@ -39,7 +39,7 @@ const QStringList ColonneEstratto = {
     QStringLiteral("d_codaliq"), QStringLiteral("d_detrazione"), QStringLiteral("p_tipo"),      QStringLiteral("p_ndocum"),
     QStringLiteral("p_datapub"), QStringLiteral("p_datadoc"),    QStringLiteral("p_ident")};
 
-QStringList Righe(TDataSet *Tabella)
+QStringList RigheDataSet(TDataSet *Tabella)
 {
     QStringList righe;
     for (Tabella->First(); !Tabella->Eof(); Tabella->Next()) {
@@ -83,7 +83,7 @@ TEST_F(DbImu, EstrattoDelleAliquote)
     ASSERT_TRUE(CaricaFileXML(PercorsoDatiTest(QStringLiteral("immobili/estratto-aliquote.xml")), lavoro, comuni, &attesa,
                               QStringLiteral("A001,C003,,A00X")));
     EXPECT_EQ(attesa.Righe4, (QStringList{QStringLiteral("Comune 1 di 3"), QStringLiteral("Comune 2 di 3"), QString()}));
-    EXPECT_EQ(Righe(lavoro),
+    EXPECT_EQ(RigheDataSet(lavoro),
               (QStringList{
                   QStringLiteral("A001|1|C|ALFA|AA|15/03/2024||12|X|1|Nord|12,5|MN|0||0||||||0|||||"),
                   QStringLiteral("A001|1|A|ALFA|AA|||0||||||1||1.06||X||||0|||||"),

@@ -51,7 +51,7 @@ protected:
 using TFabbricati = TModuloSuMaschera<TModuloFabbricati>;
 using TValori = QList<std::pair<int, const char *>>;
 
-void Scrivi(TFabbricati &m, const TValori &Valori)
+void ScriviFabbricati(TFabbricati &m, const TValori &Valori)
 {
     for (const auto &[id, v] : Valori)
         m.Campi.SetMaskObjAsString(id, QString::fromUtf8(v));
@@ -63,8 +63,8 @@ void Calcola(TFabbricati &m, int Elemento, const TValori &Valori)
     m.Elemento(Elemento);
     m.Evento(MSG_INIT_MASK_FORM);
     m.Evento(MSG_SETUP_CAMPI);
-    Scrivi(m, {{101, "FB0000009"}, {104, "H501"}, {133, "100"}, {145, "6"}, {146, "6"}, {204, ""}});
-    Scrivi(m, Valori);
+    ScriviFabbricati(m, {{101, "FB0000009"}, {104, "H501"}, {133, "100"}, {145, "6"}, {146, "6"}, {204, ""}});
+    ScriviFabbricati(m, Valori);
     m.Ricalcola();
 }
 
@@ -235,7 +235,7 @@ TEST_F(DbMascheraFabbricati, CanoneEVerificaDelMinimo)
     TFabbricati m(IdResQuadroFabbricati);
     Calcola(m, 1, {{116, "A2"}, {204, "X"}, {207, "1000"}, {209, "3"}, {210, "365"}, {212, "100"}, {216, "10000"}});
     EXPECT_EQ(m.Importo(219), Dec("9500"));
-    Scrivi(m, {{217, "1000"}});
+    ScriviFabbricati(m, {{217, "1000"}});
     m.Modulo.HandleEventFabbricati(MSG_ON_EXIT, 217, 0);
     m.Evento(MSG_CALCOLO);
     EXPECT_EQ(m.Testo(218), QString());

@@ -50,7 +50,7 @@ protected:
 
 using TTerreni = TModuloSuMaschera<TModuloTerreni>;
 
-void Scrivi(TTerreni &m, const QList<std::pair<int, const char *>> &Valori)
+void ScriviTerreni(TTerreni &m, const QList<std::pair<int, const char *>> &Valori)
 {
     for (const auto &[id, v] : Valori)
         m.Campi.SetMaskObjAsString(id, QString::fromUtf8(v));
@@ -103,7 +103,7 @@ TEST_F(DbMascheraTerreni, CalcoloSuiCampi)
         TTerreni m(IdResQuadroTerreni);
         m.Evento(MSG_INIT_MASK_FORM);
         m.Evento(MSG_SETUP_CAMPI);
-        Scrivi(m, caso.Valori);
+        ScriviTerreni(m, caso.Valori);
         m.Evento(MSG_CALCOLO);
         for (const auto &[id, atteso] : caso.Attesi)
             EXPECT_EQ(m.Importo(id), Dec(atteso)) << "campo " << id;
@@ -134,9 +134,9 @@ TEST_F(DbMascheraTerreni, IdentificativoDigitatoRifiutato)
         host.Mostrati.clear();
         TTerreni m(IdResQuadroTerreni);
         m.Evento(MSG_INIT_MASK_FORM);
-        Scrivi(m, {{103, "TE0000003"}, {104, caso.Prima}, {129, *caso.Prima ? "X" : ""}});
+        ScriviTerreni(m, {{103, "TE0000003"}, {104, caso.Prima}, {129, *caso.Prima ? "X" : ""}});
         m.Modulo.HandleEventTerreni(MSG_ON_ENTER, 104, 0);
-        Scrivi(m, {{104, caso.Digitato}});
+        ScriviTerreni(m, {{104, caso.Digitato}});
         m.Modulo.HandleEventTerreni(MSG_ON_EXIT, 104, 0);
         EXPECT_EQ(m.Testo(104), QString::fromLatin1(caso.Dopo));
         EXPECT_EQ(m.Testo(129), QString::fromLatin1(caso.Continuazione));
@@ -169,7 +169,7 @@ TEST_F(DbMascheraTerreni, GiorniDelGruppoOltre365)
         host.Mostrati.clear();
         TTerreni m(IdResQuadroTerreni);
         m.Evento(MSG_INIT_MASK_FORM);
-        Scrivi(m, {{103, caso.Id}, {104, caso.Principale}, {105, "H501"}, {109, "X"}, {117, "100"}, {119, "1"}, {122, caso.Giorni}, {123, "100"}});
+        ScriviTerreni(m, {{103, caso.Id}, {104, caso.Principale}, {105, "H501"}, {109, "X"}, {117, "100"}, {119, "1"}, {122, caso.Giorni}, {123, "100"}});
         EXPECT_EQ(m.Evento(MSG_ON_SAVE_DB), caso.Esito);
         EXPECT_EQ(host.Testi(), caso.Esito ? QStringList{oltre} : QStringList());
     }
@@ -192,7 +192,7 @@ TEST_F(DbMascheraTerreni, GruppiDellaPagina)
         SCOPED_TRACE(std::string("IRPEF '") + caso.Irpef + "' IMU '" + caso.Imu + "'");
         TTerreni m(IdResQuadroTerreni);
         m.Evento(MSG_INIT_MASK_FORM);
-        Scrivi(m, {{109, caso.Irpef}, {110, caso.Imu}});
+        ScriviTerreni(m, {{109, caso.Irpef}, {110, caso.Imu}});
         m.Evento(MSG_CALCOLO);
         EXPECT_EQ(SezioniVisibili({2}), caso.Gruppo2);
         EXPECT_EQ(SezioniVisibili({5}), caso.Gruppo5);
@@ -207,7 +207,7 @@ TEST_F(DbMascheraTerreni, DateDiPossesso)
     {
         TTerreni m(IdResQuadroTerreni);
         m.Evento(MSG_INIT_MASK_FORM);
-        Scrivi(m, {{107, "01/05/2026"}, {109, ""}, {122, ""}});
+        ScriviTerreni(m, {{107, "01/05/2026"}, {109, ""}, {122, ""}});
         m.Modulo.HandleEventTerreni(MSG_ON_EXIT, 107, 0);
         EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Attenzione : data maggiore dell'anno della dichiarazione")});
         EXPECT_EQ(m.Testo(109), QString());
@@ -215,7 +215,7 @@ TEST_F(DbMascheraTerreni, DateDiPossesso)
     host.Mostrati.clear();
     TTerreni m(IdResQuadroTerreni);
     m.Evento(MSG_INIT_MASK_FORM);
-    Scrivi(m, {{107, "01/07/2024"}});
+    ScriviTerreni(m, {{107, "01/07/2024"}});
     m.Modulo.HandleEventTerreni(MSG_ON_EXIT, 107, 0);
     EXPECT_EQ(m.Testo(109), QStringLiteral("X"));
     EXPECT_EQ(m.Campi.GetMaskObjAsInteger(122), 184);
@@ -237,7 +237,7 @@ TEST_F(DbMascheraTerreni, CollegamentoAlPrincipale)
     host.Rispondi(101);  // No: not subject to IMU
     TTerreni m(IdResQuadroTerreni);
     m.Evento(MSG_INIT_MASK_FORM);
-    Scrivi(m, {{103, "TE0000003"}, {110, "X"}, {127, "Z"}});
+    ScriviTerreni(m, {{103, "TE0000003"}, {110, "X"}, {127, "Z"}});
     m.Modulo.HandleEventTerreni(MSG_ON_CLICK_EDIT_BUTTON, 104, 0);
     EXPECT_EQ(griglia.Aperture, 1);
     EXPECT_EQ(griglia.Colonne, (QStringList{QStringLiteral("Elemento"), QStringLiteral("Id univoco"), QStringLiteral("Cod. comune"),
@@ -273,7 +273,7 @@ TEST_F(DbMascheraTerreni, DopoSalvataggioDuplicazioneCancellazione)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^TE[0-8]{7}$")).match(righe[2]).hasMatch());
     EXPECT_NE(righe[2], QStringLiteral("TE0000001"));
 
-    Scrivi(m, {{103, "TE0000001"}});
+    ScriviTerreni(m, {{103, "TE0000001"}});
     host.Rispondi(100);  // Si
     EXPECT_EQ(m.Modulo.HandleEventTerreni(MSG_ON_DELETE_DB, 0, 0), 0);
     m.Modulo.HandleEventTerreni(MSG_ON_AFTER_DELETE_DB, 0, 0);

@@ -17,7 +17,7 @@
 
 namespace {
 
-QDate d(const char *Testo)
+QDate data(const char *Testo)
 {
     return QDate::fromString(QString::fromLatin1(Testo), QStringLiteral("dd/MM/yyyy"));
 }
@@ -56,7 +56,7 @@ TEST(Possesso, MesiDiPossessoImu)
         {"15/02/2024", "30/06/2024", "5"}, {"16/02/2025", "30/06/2025", "4"},
     };
     for (const auto &c : casi)
-        EXPECT_EQ(MesiPossesso(d(c.Inizio), d(c.Fine)), QString::fromLatin1(c.Mesi)) << c.Inizio << " - " << c.Fine;
+        EXPECT_EQ(MesiPossesso(data(c.Inizio), data(c.Fine)), QString::fromLatin1(c.Mesi)) << c.Inizio << " - " << c.Fine;
 
     const struct {
         const char *Acquisto, *Cessione, *Primo, *Secondo;

@@ -18,7 +18,6 @@
 
 namespace {
 
-const QString NsRintraccio = QStringLiteral("http://rintraccio.prova/WSPrepagato");
 const QString Cf = QStringLiteral("RSSMRA80A01H501U");
 
 // A property of the cadastral document.
@@ -120,7 +119,7 @@ protected:
             return;
         ASSERT_TRUE(CreaTabellaElencoImmobili());
         impostazioni->Valori.insert(impostazioni::RintraccioIndirizzo, server.Url(QStringLiteral("/WebService/Prepagato.asmx")));
-        impostazioni->Valori.insert(impostazioni::RintraccioNamespace, NsRintraccio);
+        impostazioni->Valori.insert(impostazioni::RintraccioNamespace, NsRintraccioProva);
         impostazioni->Valori.insert(impostazioni::RintraccioChiaveRicerca, QStringLiteral("chiave-ricerca-1234"));
         impostazioni->Valori.insert(impostazioni::RintraccioChiaveConteggio, QStringLiteral("chiave-conteggio-99"));
         impostazioni->Valori.insert(impostazioni::RintraccioIndirizzoCrediti, server.Url(QStringLiteral("/doc/rintraccio_immobili.xml")));
