@@ -9,9 +9,10 @@ tests/support) and puts them in batches of at most LOTTO sources in which no two
 same name, one of them for itself alone, and no source declares for itself a name of a header of
 the tree another one includes. A `using namespace` directive at namespace scope reaches the sources
 after it in the batch: a source with such directives closes its batch, which then takes only sources
-whose directives at namespace scope are the very same (they would bring them anyway). It prints one line a source, relative to the source tree: "<source> <batch>" for
-a source in a batch, "<source>" alone for one that defines main(), compiled by itself. It reads, it
-does not compile: what it misses, scripts/compila.sh finds from the compiler's errors.
+whose directives at namespace scope are the very same (they would bring them anyway). It prints one
+line a source, relative to the source tree: "<source> <batch>" for a source in a batch, "<source>"
+alone for one that defines main(), compiled by itself. It reads, it does not compile: what it
+misses, scripts/compila.sh finds from the compiler's errors.
 
 The sources a new edition rewrites or reaches (those that include the edition's descriptor, directly
 or through a header of the tree, and those whose text names the edition's files) are batched apart
@@ -154,9 +155,9 @@ def dichiarazioni(percorso):
                 nomi.add((spazio + "::" + nome, "(anonimo)" in pila))
             continue
         testo_istr = " ".join(istruzione.split())
-        m = re.match(r"^using\s+namespace\s+([\w:]+)$", testo_istr)
-        if m and not re.match(r"^(::)?(std|Qt)\b", m.group(1)):
-            usa.add((spazio, m.group(1).lstrip(":")))
+        m = re.match(r"^using\s+namespace\b(.*)$", testo_istr)
+        if m and not re.match(r"^\s*(::)?\s*(std|Qt)\b", m.group(1)):
+            usa.add((spazio, m.group(1).replace(" ", "").lstrip(":")))
         nome = nome_dichiarato(istruzione, pezzo)
         # its own: in an anonymous namespace, static, or a constant (internal linkage)
         proprio = "(anonimo)" in pila or bool(re.match(r"^(template\s*<.*?>\s*)?(static|const|constexpr)\b", testo_istr))
