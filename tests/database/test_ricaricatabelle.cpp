@@ -26,11 +26,11 @@ QStringList righeOrdinate(const QString &tabella, const QString &colonne)
 }
 
 // A dump in the exchange folder with the given last write time.
-void scriviDump(const QString &file, const TListaCampiDef &campi, const QList<QVariantList> &righeOrdinate, const QDateTime &quando)
+void scriviDump(const QString &file, const TListaCampiDef &campi, const QList<QVariantList> &righe, const QDateTime &quando)
 {
     TScrittoreRecordsetXML s(file, campi);
     s.Apri();
-    for (const QVariantList &r : righeOrdinate)
+    for (const QVariantList &r : righe)
         s.ScriviRiga(r);
     s.Chiudi();
     QFile f(file);
@@ -153,12 +153,12 @@ TEST_F(DbRicaricaTabelle, DumpAnagraficaVuotoOTroncatoNonSvuotaLAnagrafica)
     const QList<QVariantList> una = {{QStringLiteral("VRDLGU70A01F205X")}};
     const struct {
         const char *caso, *tabella;
-        QList<QVariantList> righeOrdinate;
+        QList<QVariantList> righe;
         bool troncato;
         const char *messaggio;
     } casi[] = {
-        {"vuoto", "prova_au", {}, false, "il file dell'anagrafica non contiene righeOrdinate."},
-        {"vuoto, seconda tabella", "prova_au_altro", {}, false, "il file dell'anagrafica non contiene righeOrdinate."},
+        {"vuoto", "prova_au", {}, false, "il file dell'anagrafica non contiene righe."},
+        {"vuoto, seconda tabella", "prova_au_altro", {}, false, "il file dell'anagrafica non contiene righe."},
         {"troncato", "prova_au", una, true, "Premature end of document"},
     };
     int giorno = 0;
