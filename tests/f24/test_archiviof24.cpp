@@ -34,7 +34,7 @@ TEST_F(DbArchivioF24, ModelliPagatiEBloccati)
 {
     const QDate oggi = QDate::currentDate();
     const QDate ieri = oggi.addDays(-1);
-    const QVariant senzaData(QMetaType(QMetaType::QDate));
+    const QVariant senzaData{QMetaType(QMetaType::QDate)};
     struct {
         const char *Identif;
         const char *Pagata;

@@ -89,7 +89,7 @@ TFormInfoSocieta::TFormInfoSocieta(TInfoSocieta &Info, QWidget *parent) : QDialo
         for (const auto &[caption, azione] : bottoni) {
             auto *b = new QPushButton(caption, this);
             b->setAutoDefault(false);
-            connect(b, &QPushButton::clicked, this, [this, azione] {
+            connect(b, &QPushButton::clicked, this, [this, azione = azione] {
                 leggi();
                 azione();
                 mostra();

@@ -338,7 +338,7 @@ QString TDecimale::testo(QChar Separatore) const
     std::array<QChar, 48> testo;
     auto inizio = testo.end();
     int scritte = 0;
-    const auto scrivi = [&](int cifra) {
+    const auto scrivi = [&, decimali = decimali](int cifra) {
         if (scritte++ == decimali && decimali > 0)
             *--inizio = Separatore;
         *--inizio = QChar(u'0' + cifra);
