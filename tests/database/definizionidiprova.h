@@ -21,18 +21,32 @@ inline QString NomeDefinizioneNellEdizione(QString nome)
     return nome.replace(QStringLiteral("\x01"), TestoAnnoEdizione());
 }
 
+// A fixture's text that names files and tables with the years of the edition it was written for,
+// made the running edition's (the same bytes in that edition).
+inline QByteArray DefinizioneNellEdizione(QByteArray testo)
+{
+    testo.replace("2025", "\x01").replace("2024", TestoAnnoEdizionePrecedente().toLatin1());
+    return testo.replace("\x01", TestoAnnoEdizione().toLatin1());
+}
+
 // Stores every file of the folder under tests/data (date 2025-01-01) and then, under the names
-// given as keys, the fixture files given as values (relative to tests/data), dated a second later.
-inline bool CaricaDefinizioniDiProva(const QString &cartella, const QMap<QString, QString> &sostituzioni = {})
+// given as keys, the fixture files given as values (relative to tests/data), dated a second later;
+// with TestoNellEdizione the years in those files' text are the running edition's
+// (DefinizioneNellEdizione).
+inline bool CaricaDefinizioniDiProva(const QString &cartella, const QMap<QString, QString> &sostituzioni = {},
+                                     bool TestoNellEdizione = false)
 {
     for (const QString &t : {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"), QStringLiteral("tbl_file_msk"),
                              QStringLiteral("tbl_file_gen")})
         if (!CreaFileTabella(t))
             return false;
-    const auto memorizza = [](const QString &percorso, const QString &nome, const QString &data) {
+    const auto memorizza = [](const QString &percorso, const QString &nome, const QString &data, bool nellEdizione = false) {
         QFile f(percorso);
-        return f.open(QIODevice::ReadOnly) &&
-               AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), f.readAll(), data);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray testo = f.readAll();
+        return AggiornaFileTabella(GetNomeTabellaFile(nome), nome.toLower(), nellEdizione ? DefinizioneNellEdizione(testo) : testo,
+                                   data);
     };
     const QDir dir(PercorsoDatiTest(cartella));
     // The program's own data folder (outside tests/data) is named by its edition already, and keeps
@@ -42,7 +56,7 @@ inline bool CaricaDefinizioniDiProva(const QString &cartella, const QMap<QString
         if (!memorizza(dir.filePath(nome), fixture ? NomeDefinizioneNellEdizione(nome) : nome, QStringLiteral("20250101000000")))
             return false;
     for (auto it = sostituzioni.cbegin(); it != sostituzioni.cend(); ++it)
-        if (!memorizza(PercorsoDatiTest(it.value()), it.key(), QStringLiteral("20250101000001")))
+        if (!memorizza(PercorsoDatiTest(it.value()), it.key(), QStringLiteral("20250101000001"), TestoNellEdizione))
             return false;
     return true;
 }

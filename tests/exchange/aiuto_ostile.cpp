@@ -13,6 +13,7 @@
 #include "database/core/lock/attesalock.h"
 #include "database/core/manutenzione/codicidichiarante.h"
 #include "exchange/core/importadichiaranti.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "exchange/core/ripresaascii.h"
 #include "exchange/core/ripresatelematico.h"
 #include "foundation/core/formati/cartellalavoro.h"
@@ -148,7 +149,7 @@ int main(int argc, char **argv)
     TMessaggiSuErrore messaggi;
     ImpostaInterfacciaMessaggi(&messaggi);
     ImpostaRisolviNomeTabellaRes([](int Id, bool Errore) {
-        return Id == 1 ? QStringLiteral("dich_2025") : Id == 500 ? QStringLiteral("tbl_au2") : TabellaRipresaProva(Id, Errore);
+        return Id == 1 ? QStringLiteral("dich_" EDIZIONE_ANNO) : Id == 500 ? QStringLiteral("tbl_au2") : TabellaRipresaProva(Id, Errore);
     });
     PrgConf.Dirs.Temp = temp + QLatin1Char('/');
     // the user gives up a lock held elsewhere after three tries
@@ -173,7 +174,7 @@ int main(int argc, char **argv)
         esito = true;
     } else if (tipo == QLatin1String("dump")) {
         TImportaDichiaranti importa(percorso);
-        importa.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_2025"),
+        importa.ImpostaTabelleNote({QStringLiteral("tbl_au"), QStringLiteral("tbl_au2"), QStringLiteral("dich_" EDIZIONE_ANNO),
                                     QStringLiteral("frontespizio"), QStringLiteral("quadro_rf"), QStringLiteral("quadro_rg"),
                                     QStringLiteral("quadro_re"), QStringLiteral("quadro_rs"), QStringLiteral("altri")});
         PrgConf.SelDich.IdRes = 1;

@@ -195,7 +195,7 @@ TEST_F(DbArchivioF24, PianoETipoDiDebitoNeiCampi)
 {
     Tributo("1100", "1", "0000", "0", "D");
     TCampiF24 c;
-    c.Valori = {{IdDebitoProvenienza, 2},          {IdDebitoAnno, 2025},        {IdDebitoTipo, 14},
+    c.Valori = {{IdDebitoProvenienza, 2},          {IdDebitoAnno, AnnoEdizione}, {IdDebitoTipo, 14},
                 {IdDebitoPiano, QStringLiteral("1")}, {1442, QStringLiteral("x")}, {1446, QStringLiteral("x")}};
     TSelezioneF24 sel;
     ASSERT_TRUE(sel.DeterminaNomiF24(c));
@@ -225,7 +225,7 @@ TEST_F(DbArchivioF24, PianoETipoDiDebitoNeiCampi)
     EXPECT_EQ(c.GetMaskObjAsString(1446), QStringLiteral("x"));
 
     // an unknown plan or debt type empties its code
-    c.Valori[IdDebitoAnno] = 2025;
+    c.Valori[IdDebitoAnno] = AnnoEdizione;
     ASSERT_TRUE(sel.DeterminaNomiF24(c));
     c.Valori[IdDebitoPiano] = QStringLiteral("99");
     c.Valori[IdDebitoTipo] = 98;
@@ -263,7 +263,7 @@ TEST_F(DbArchivioF24, CodiciTributoDalleTabellePubblicate)
     };
     for (const auto &caso : casi) {
         TCampiF24 c;
-        c.Valori = {{IdDebitoProvenienza, caso.Provenienza}, {IdDebitoAnno, 2025}, {IdDebitoTipo, caso.Tipo}};
+        c.Valori = {{IdDebitoProvenienza, caso.Provenienza}, {IdDebitoAnno, AnnoEdizione}, {IdDebitoTipo, caso.Tipo}};
         TSelezioneF24 sel;
         ASSERT_TRUE(sel.DeterminaNomiF24(c));
         LeggiTipoDebito(c, sel);

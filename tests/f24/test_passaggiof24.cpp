@@ -4,6 +4,7 @@
 // pass, and a second workstation holding the archive.
 
 #include "f24/archiviof24prova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "f24/core/passaggiof24.h"
 #include "f24/core/quadrodebiti.h"
@@ -131,9 +132,11 @@ TEST_F(DbPassaggioF24, RighiRX)
     QStringList debiti, crediti;
     int k = 0, kc = 0;
     for (const auto &a : attesi) {
-        debiti << QStringLiteral("%1|2|2025|%2|1||100|100|%3|2024").arg(++k).arg(a.Tipo).arg(a.Rate);
+        debiti << QStringLiteral("%1|2|" EDIZIONE_ANNO "|%2|1||100|100|%3|" EDIZIONE_ANNO_PRECEDENTE).arg(++k).arg(a.Tipo).arg(a.Rate);
         if (*a.Credito)
-            crediti << QStringLiteral("%1|%2|2024|50|31/12/2025|").arg(++kc).arg(QString::fromLatin1(a.Credito));
+            crediti << QStringLiteral("%1|%2|" EDIZIONE_ANNO_PRECEDENTE "|50|31/12/" EDIZIONE_ANNO "|")
+                           .arg(++kc)
+                           .arg(QString::fromLatin1(a.Credito));
     }
     EXPECT_EQ(Debiti(), debiti);
     EXPECT_EQ(Crediti(), crediti);
@@ -150,8 +153,9 @@ TEST_F(DbPassaggioF24, ImposteNeiRighiDelModello)
     Opzioni(1, 1);
     RX({{"rx005001", "300"}, {"rx008001", "80"}, {"rx012001", "100"}, {"rx021001", "60"}});
     ASSERT_TRUE(Passa());
-    EXPECT_EQ(Debiti(), (QStringList{QStringLiteral("1|2|2025|20|1||100|300|1|2024"), QStringLiteral("2|2|2025|60|1||100|80|1|2024"),
-                                     QStringLiteral("3|2|2025|66|1||100|100|1|2024")}));
+    EXPECT_EQ(Debiti(), (QStringList{QStringLiteral("1|2|" EDIZIONE_ANNO "|20|1||100|300|1|" EDIZIONE_ANNO_PRECEDENTE),
+                                     QStringLiteral("2|2|" EDIZIONE_ANNO "|60|1||100|80|1|" EDIZIONE_ANNO_PRECEDENTE),
+                                     QStringLiteral("3|2|" EDIZIONE_ANNO "|66|1||100|100|1|" EDIZIONE_ANNO_PRECEDENTE)}));
     const TTelematicoQuadro *rx = TelematicoDelQuadro(25);
     ASSERT_TRUE(rx);
     for (const char *colonna : {"rx005001", "rx008001", "rx012001", "rx021001"})
@@ -185,7 +189,8 @@ TEST_F(DbPassaggioF24, RighiDiEdizioniPrecedenti)
     host.Mostrati.clear();
     RX({{"rx001001", "500"}, {"rx011001", "40"}});
     ASSERT_TRUE(Passa()) << host.Testi().join(u'|').toStdString();
-    EXPECT_EQ(Debiti(), (QStringList{QStringLiteral("1|2|2025|14|1||100|500|1|2024"), QStringLiteral("2|2|2025|64|1||100|40|1|2024")}));
+    EXPECT_EQ(Debiti(), (QStringList{QStringLiteral("1|2|" EDIZIONE_ANNO "|14|1||100|500|1|" EDIZIONE_ANNO_PRECEDENTE),
+                                     QStringLiteral("2|2|" EDIZIONE_ANNO "|64|1||100|40|1|" EDIZIONE_ANNO_PRECEDENTE)}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -259,7 +264,7 @@ TEST_F(DbPassaggioF24, ImportiCheCambiano)
     ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update %1 set id_f24_1 = ?").arg(T(IdResDebitiF24)), {QStringLiteral("F-IERI")}));
     RX({{"rx001001", "450"}});
     ASSERT_TRUE(Passa());
-    EXPECT_EQ(Debiti(), QStringList{QStringLiteral("1|2|2025|14|1||100|450|1|2024")});
+    EXPECT_EQ(Debiti(), QStringList{QStringLiteral("1|2|" EDIZIONE_ANNO "|14|1||100|450|1|" EDIZIONE_ANNO_PRECEDENTE)});
     EXPECT_EQ(host.Testi(),
               QStringList{QStringList({QStringLiteral("Le deleghe F24 contenenti il "),
                                        QStringLiteral("debito: RX01 Imposta sostitutiva di cui al quadro RT - sez. I, II e VI - 1100"),
@@ -273,7 +278,7 @@ TEST_F(DbPassaggioF24, ImportiCheCambiano)
     host.Mostrati.clear();
     RX({});
     ASSERT_TRUE(Passa());
-    EXPECT_EQ(Debiti(), QStringList{QStringLiteral("1|2|2025|14|1||100|0|1|2024")});
+    EXPECT_EQ(Debiti(), QStringList{QStringLiteral("1|2|" EDIZIONE_ANNO "|14|1||100|0|1|" EDIZIONE_ANNO_PRECEDENTE)});
     EXPECT_EQ(host.Testi().size(), 1);
 }
 
@@ -347,7 +352,7 @@ TEST_F(DbPassaggioF24, SenzaFlagRateazione)
         {"flag 0, anche l'IVA da ISA", true, "30", "500", false,
          {flag({QStringLiteral("• INTEG. IVA DA ISA - 6494 - € 30,00"), rx01})}, {}, {}},
         {"opzioni non registrate", false, "0", "500", false, {registrato, flag({rx01})}, {}, {}},
-        {"debito entro il minimo", true, "0", "12", true, {}, {}, {QStringLiteral("1|1100|2024|70|31/12/2025|")}},
+        {"debito entro il minimo", true, "0", "12", true, {}, {}, {QStringLiteral("1|1100|" EDIZIONE_ANNO_PRECEDENTE "|70|31/12/" EDIZIONE_ANNO "|")}},
     };
     for (const auto &c : casi) {
         SCOPED_TRACE(c.Caso);
@@ -381,7 +386,7 @@ TEST_F(DbPassaggioF24, IdUnicoDistintiNelloStessoIstante)
     RX({{"rx005005", "200"}});
     ASSERT_TRUE(Passa());
     EXPECT_EQ(RigheQuery(QStringLiteral("select id_unico from %1").arg(T(IdResUtilizziCreditiF24))), QStringList{secondo});
-    EXPECT_EQ(Crediti(), QStringList{QStringLiteral("1|1242|2024|200|31/12/2025|")});
+    EXPECT_EQ(Crediti(), QStringList{QStringLiteral("1|1242|" EDIZIONE_ANNO_PRECEDENTE "|200|31/12/" EDIZIONE_ANNO "|")});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

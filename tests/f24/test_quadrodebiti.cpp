@@ -4,6 +4,7 @@
 // program, the copy of a user's debt cleared, and the silent recalculation of the plans.
 
 #include "f24/archiviof24prova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "f24/core/quadrodebiti.h"
 #include "f24/core/rateazione.h"
@@ -232,7 +233,8 @@ TEST_F(DbQuadroDebiti, DuplicaSoloDeiDebitiDellUtente)
     }
     host.Mostrati.clear();
     Debito(2, {{"cod_trib_", QStringLiteral("1040")}, {"impostadeb", 500}, {"debito", 500}, {"rata1", 250}, {"rata2", 250},
-               {"scad1", Scadenza}, {"scad2", Scadenza.addMonths(1)}, {"id_f24_1", QStringLiteral("F-1")}, {"annoprove", QStringLiteral("2024")}});
+               {"scad1", Scadenza}, {"scad2", Scadenza.addMonths(1)}, {"id_f24_1", QStringLiteral("F-1")},
+               {"annoprove", QStringLiteral(EDIZIONE_ANNO_PRECEDENTE)}});
     TDebitiSuMaschera m;
     m.Elemento(1);
     EXPECT_EQ(m.Evento(MSG_BEFORE_DUPLICA_ELEMENTO, 1), 0);
@@ -241,7 +243,7 @@ TEST_F(DbQuadroDebiti, DuplicaSoloDeiDebitiDellUtente)
     EXPECT_EQ(righe(QStringLiteral("select cod_trib_, coalesce(impostadeb, 0), coalesce(rata1, 0), coalesce(id_f24_1, ''), "
                                    "coalesce(annoprove, ''), username, case when scad1 is null then 1 else 0 end, case when scad2 is null then 1 else 0 end from %1 where key1 = '%2' and key2 = 2")
                         .arg(T(IdResDebitiF24), CfSocieta)),
-              QStringList({QStringLiteral("1040|0|0||2025|elemento duplicato|1|1")}));
+              QStringList({QStringLiteral("1040|0|0||" EDIZIONE_ANNO "|elemento duplicato|1|1")}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
@@ -251,9 +253,9 @@ TEST_F(DbQuadroDebiti, RicalcoloSilenzioso)
 {
     Tributo("1100", "1", "0000", "0", "D");
     Modello(CfSocieta, 1, QStringLiteral("F-PAGATO"), "X", "", "", QDate::currentDate().addDays(10));
-    Debito(1, {{"provenienz", 2}, {"annoprove", QStringLiteral("2025")}, {"tipoimpost", 14}, {"flagrate", 1}, {"rate", 2},
+    Debito(1, {{"provenienz", 2}, {"annoprove", QStringLiteral(EDIZIONE_ANNO)}, {"tipoimpost", 14}, {"flagrate", 1}, {"rate", 2},
                {"reg_rip_", 100}, {"impostadeb", 1000}});
-    Debito(2, {{"provenienz", 2}, {"annoprove", QStringLiteral("2025")}, {"tipoimpost", 20}, {"flagrate", 1}, {"rate", 3},
+    Debito(2, {{"provenienz", 2}, {"annoprove", QStringLiteral(EDIZIONE_ANNO)}, {"tipoimpost", 20}, {"flagrate", 1}, {"rate", 3},
                {"reg_rip_", 100}, {"impostadeb", 900}, {"rata1", 100}, {"id_f24_1", QStringLiteral("F-PAGATO")}});
     ASSERT_TRUE(StartLock(CfSocieta, ltKey, QString()));
     ASSERT_TRUE(RicalcolaQuadroDebiti(PrgConf.CurrDich)) << host.Testi().join(u'|').toStdString();

@@ -48,12 +48,12 @@ TEST(Cartelle, AlberoCalcolato)
         {o.Dati, app + "Dati/"},
         {d.DatiPredefinita, app + "Dati/"},
         {d.Documenti, app + "Documenti/Cerva Società di Persone/"},
-        {d.DocumentiImmobili, app + "Documenti/Immobili/2025/"},
+        {d.DocumentiImmobili, app + "Documenti/Immobili/" EDIZIONE_ANNO "/"},
         {d.Telematici, app + "Telematici/Cerva Società di Persone/"},
         {d.TelematiciTemp, app + "Telematici/Cerva Società di Persone/Telematici Non controllati/"},
         {d.Aggiornamenti, app + "Aggiornamenti/"},
-        {d.Morlane, app + "Morlane/2025/"},
-        {d.Norvalis, app + "Norvalis/2025/"},
+        {d.Morlane, app + "Morlane/" EDIZIONE_ANNO "/"},
+        {d.Norvalis, app + "Norvalis/" EDIZIONE_ANNO "/"},
         {d.Configs.Configs, app + "Configs/"},
         {d.Configs.AppConfig, app + "Configs/KQW/"},
         {d.Configs.UserConfig, app + "Configs/KQW/mario/"},
@@ -70,7 +70,7 @@ TEST(Cartelle, AlberoCalcolato)
         {o.Msk, app + "Msk/"},
         {o.TelInfo, app + "TelInfo/"},
         {o.Trc, app + "Trc/"},
-        {d.XBRL, "/radice/Marendil/XBRL2025/"},
+        {d.XBRL, "/radice/Marendil/XBRL" EDIZIONE_ANNO "/"},
         {d.ISA, app + "ISA/"},
     };
     for (const auto &riga : tabella)
@@ -143,7 +143,7 @@ TEST(Cartelle, PercorsiSceltiEFallBack)
     EXPECT_TRUE(QFileInfo(d.TelematiciTemp).isDir());
     ImpostaPathDocumenti(scelta);
     EXPECT_EQ(d.Documenti, scelta + QStringLiteral("/"));
-    EXPECT_EQ(d.DocumentiImmobili, scelta + QStringLiteral("/Documenti/Immobili/2025/"));
+    EXPECT_EQ(d.DocumentiImmobili, scelta + QStringLiteral("/Documenti/Immobili/" EDIZIONE_ANNO "/"));
     EXPECT_TRUE(host.Mostrati.isEmpty());
 
     // A folder under a file cannot be created: the default comes back, with the message.
@@ -165,7 +165,7 @@ TEST(Cartelle, PercorsiSceltiEFallBack)
                   .join(QStringLiteral("\r\n")));
 
     ImpostaPathDocumenti(impossibile);
-    EXPECT_EQ(d.DocumentiImmobili, d.App + QStringLiteral("Documenti/Immobili/2025/"));
+    EXPECT_EQ(d.DocumentiImmobili, d.App + QStringLiteral("Documenti/Immobili/" EDIZIONE_ANNO "/"));
     ASSERT_EQ(host.Mostrati.size(), 2);
     EXPECT_TRUE(host.Mostrati[1].Contenuto.startsWith(QStringLiteral("Impossibile creare la directory documenti\r\n")));
 }

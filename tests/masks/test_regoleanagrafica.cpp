@@ -11,6 +11,7 @@
 #include "masks/core/anagrafica/regoleanagrafica.h"
 #include "masks/core/dichiarazione/utilitadichiarazione.h"
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 class DbRegoleAnagrafica : public TProvaMaskForm {
 protected:
@@ -91,13 +92,13 @@ TEST_F(DbRegoleAnagrafica, VerificaCapComune)
     }));
 }
 
-// The rate of the advance comes from deliberations published before 21/12/2024, else from the
-// balance's table; the balance's rate only from its own table.
+// The rate of the advance comes from deliberations published before 21 December of the tax year,
+// else from the balance's table; the balance's rate only from its own table.
 TEST_F(DbRegoleAnagrafica, PercentualeAddizionale)
 {
-    ASSERT_TRUE(sql(QStringLiteral("insert into %1 (key1, comune, data_pubbl, aliquota) values (\"F205\", \"MILANO\", \"2024/12/01\", 0.8)")
+    ASSERT_TRUE(sql(QStringLiteral("insert into %1 (key1, comune, data_pubbl, aliquota) values (\"F205\", \"MILANO\", \"" EDIZIONE_ANNO_PRECEDENTE "/12/01\", 0.8)")
                         .arg(TabellaAddizionaliAcconto)));
-    ASSERT_TRUE(sql(QStringLiteral("insert into %1 (key1, comune, data_pubbl, aliquota) values (\"L219\", \"TORINO\", \"2024/12/22\", 0.9)")
+    ASSERT_TRUE(sql(QStringLiteral("insert into %1 (key1, comune, data_pubbl, aliquota) values (\"L219\", \"TORINO\", \"" EDIZIONE_ANNO_PRECEDENTE "/12/22\", 0.9)")
                         .arg(TabellaAddizionaliAcconto)));
     for (const char *riga : {"\"F205\", 0.7", "\"L219\", 0.6", "\"A001\", 0.5"})
         ASSERT_TRUE(sql(QStringLiteral("insert into %1 (key1, aliquota) values (%2)").arg(TabellaAddizionaliSaldo, QLatin1String(riga))));
@@ -284,11 +285,11 @@ TEST_F(DbRegoleAnagrafica, RegioneDegliAltriDati)
         EXPECT_EQ(TestoCampo(IdAURegione), QStringLiteral("10"));
         ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
         EXPECT_EQ(host.Mostrati[0].Contenuto,
-                  QStringLiteral("Il comune al 01/01/2024 non fa parte della regione selezionata\n\rAggiorno il codice regione ?"));
+                  QStringLiteral("Il comune al 01/01/" EDIZIONE_ANNO_PRECEDENTE " non fa parte della regione selezionata\n\rAggiorno il codice regione ?"));
         host.Mostrati.clear();
         ScriviCampo(IdAUComuneAcconto, QStringLiteral("H501"));
         EXPECT_TRUE(f.Salva(false));
-        EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il comune al 01/01/2025 non fa parte della regione selezionata")});
+        EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il comune al 01/01/" EDIZIONE_ANNO " non fa parte della regione selezionata")});
     }));
     EXPECT_EQ(SQLGetValoreCampo(tabella(500), QStringLiteral("key1"), Dichiarante, QStringLiteral("cod_region")).toString(),
               QStringLiteral("10"));

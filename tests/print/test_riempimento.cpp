@@ -50,7 +50,7 @@ protected:
     {
         InizioPdfTotale();
         QString nome;
-        FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), codice, QStringLiteral("2025"), false, 0, nome);
+        FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), codice, QStringLiteral(EDIZIONE_ANNO), false, 0, nome);
         for (int pagina = 1; pagina <= 1; ++pagina) {
             fastInitpagepdf(QStringLiteral("prova"), QString(), pagina, Verificata);
             for (const TValore &v : valori)
@@ -164,7 +164,7 @@ TEST_F(RiempimentoPdf, ImportoLontanoDaiBordi)
 {
     InizioPdfTotale();
     QString nome;
-    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"),
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral(EDIZIONE_ANNO),
                        false, 0, nome);
     fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
     for (const char *valore : {"1.234.567,89", "12,50"})
@@ -189,7 +189,7 @@ TEST_F(RiempimentoPdf, DataEFiligranaInteriSuOgniPagina)
     PrgConf.Impostazioni.Globale.StampaDataSuPdf = true;
     InizioPdfTotale();
     QString nome;
-    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"),
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral(EDIZIONE_ANNO),
                        false, 0, nome);
     for (int pagina = 1; pagina <= 3; ++pagina) {
         fastInitpagepdf(QStringLiteral("prova"), QString(), pagina, false);
@@ -220,7 +220,8 @@ TEST_F(RiempimentoPdf, DataEFiligranaInteriSuOgniPagina)
 TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
 {
     QString nome;
-    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("../RSSMRA80A01H501U"), QStringLiteral("20/25"), true, 0, nome);
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("../RSSMRA80A01H501U"),
+                       QStringLiteral(EDIZIONE_ANNO).insert(2, QLatin1Char('/')), true, 0, nome);
     EXPECT_EQ(QFileInfo(nome).fileName(), QStringLiteral("RSSMRA80A01H501U-KQW-" EDIZIONE_ANNO ".PDF"));
     EXPECT_EQ(QFileInfo(nome).absolutePath(), QFileInfo(PrgConf.Dirs.Documenti).absolutePath());
     FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QString(36, QLatin1Char('A')), QString(), false, 0, nome);
@@ -238,7 +239,7 @@ TEST_F(RiempimentoPdf, NomiDiFileEListaDelLotto)
     EXPECT_EQ(*ListaPdfTotale(), QStringList{QStringLiteral("01234567897|||") + stantio});
 
     // A document whose pages were all discarded is not listed.
-    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("09876543217"), QStringLiteral("2025"), false, 0, nome);
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("09876543217"), QStringLiteral(EDIZIONE_ANNO), false, 0, nome);
     fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
     FastDonePagePdf(nome, 1, true);
     FastGeneraMostraPdf(nome, QStringLiteral("09876543217|||"));
@@ -261,7 +262,7 @@ TEST_F(RiempimentoPdf, DocumentoRistampatoSostituisceIlPrecedente)
 
     InizioPdfTotale();
     QString rifatto;
-    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"),
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral(EDIZIONE_ANNO),
                        false, 0, rifatto);
     ASSERT_EQ(rifatto, nome);
     fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
@@ -281,7 +282,7 @@ TEST_F(RiempimentoPdf, TrePagineDaUnModelloSenzaCampi)
                             Percorso(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina.pdf"))));
     InizioPdfTotale();
     QString nome;
-    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral("2025"), false, 0, nome);
+    FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"), QStringLiteral(EDIZIONE_ANNO), false, 0, nome);
     for (int pagina = 1; pagina <= 3; ++pagina) {
         fastInitpagepdf(QStringLiteral("kqw-" EDIZIONE_ANNO "-copertina"), QString(), pagina, true);
         FastDonePagePdf(nome, pagina, false);
@@ -348,7 +349,7 @@ TEST_F(RiempimentoPdf, OgniPaginaDelloStessoModelloConISuoiValori)
             InizioPdfTotale();
             QString nome;
             FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"),
-                               QStringLiteral("2025"), false, 0, nome);
+                               QStringLiteral(EDIZIONE_ANNO), false, 0, nome);
             for (int pagina = 1; pagina <= valori.size(); ++pagina) {
                 fastInitpagepdf(c.modello, QString(), pagina, true);
                 FastScrivodatopdf(QStringLiteral("centro"), valori[pagina - 1], false, 1);
@@ -397,7 +398,7 @@ TEST_F(RiempimentoPdf, SoloLePagineTenuteConISuoiValori)
         InizioPdfTotale();
         QString nome;
         FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), QStringLiteral("01234567897"),
-                           QStringLiteral("2025"), false, 0, nome);
+                           QStringLiteral(EDIZIONE_ANNO), false, 0, nome);
         fastInitpagepdf(QStringLiteral("prova"), QString(), 1, true);
         FastScrivodatopdf(QStringLiteral("doppio"), QStringLiteral("Doppio"));
         FastScrivodatopdf(QStringLiteral("importo"), QStringLiteral("Importo"));

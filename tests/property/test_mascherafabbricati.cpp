@@ -87,6 +87,22 @@ TEST_F(DbMascheraFabbricati, NuovoElemento)
     EXPECT_EQ(host.Testi(), QStringList());
 }
 
+// The year of the ICI/IMU return of a lease offers the tax period (the year before the edition's,
+// 2024 in the 2025 edition) and the twenty years before it, built anew at every entry.
+TEST_F(DbMascheraFabbricati, AnniDellaDichiarazioneImu)
+{
+    TFabbricati m(IdResQuadroFabbricati);
+    m.Evento(MSG_INIT_MASK_FORM);
+    QStringList anni;
+    for (int a = AnnoEdizione - 1; a >= AnnoEdizione - 21; --a)
+        anni << QString::number(a);
+    for (int volta = 0; volta < 2; ++volta) {
+        m.Modulo.HandleEventFabbricati(MSG_ON_ENTER, 224, 0);
+        EXPECT_EQ(m.Codici(224), anni);
+    }
+    EXPECT_EQ(host.Testi(), QStringList());
+}
+
 // The buttons the module puts beside its fields ("Selezione fabbricato principale", "Calcolo", "Ripresa
 // per immobili di tipo D") cover neither the words of their row nor its next field, as the window
 // draws them.

@@ -200,28 +200,39 @@ TEST_F(DbMascheraTerreni, GruppiDellaPagina)
     }
 }
 
-// Dates: one past 30 April 2026 is refused with a message and sets nothing; a purchase
-// date in the year gives the marks, the days of the income year and the months of the IMU year.
+// Dates: one past 30 April of the year after the edition's is refused with a message and sets
+// nothing, that day itself is taken; a purchase date in the tax period gives the marks, the days of
+// the tax period and the months of the IMU year (the edition's), and leaving the title takes the
+// days from the dates again.
 TEST_F(DbMascheraTerreni, DateDiPossesso)
 {
-    {
+    const QString dopo = QString::number(AnnoEdizione + 1);
+    const QString messaggio = QStringLiteral("Attenzione : data maggiore dell'anno della dichiarazione");
+    for (const auto &[data, rifiutata] :
+         {std::pair{QStringLiteral("01/05/") + dopo, true}, std::pair{QStringLiteral("30/04/") + dopo, false}}) {
+        SCOPED_TRACE(data.toStdString());
+        host.Mostrati.clear();
         TTerreni m(IdResQuadroTerreni);
         m.Evento(MSG_INIT_MASK_FORM);
-        ScriviTerreni(m, {{107, "01/05/2026"}, {109, ""}, {122, ""}});
+        ScriviTerreni(m, {{109, ""}, {122, ""}});
+        m.Campi.SetMaskObjAsString(107, data);
         m.Modulo.HandleEventTerreni(MSG_ON_EXIT, 107, 0);
-        EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Attenzione : data maggiore dell'anno della dichiarazione")});
+        EXPECT_EQ(host.Testi(), rifiutata ? QStringList{messaggio} : QStringList());
         EXPECT_EQ(m.Testo(109), QString());
     }
     host.Mostrati.clear();
     TTerreni m(IdResQuadroTerreni);
     m.Evento(MSG_INIT_MASK_FORM);
-    ScriviTerreni(m, {{107, "01/07/2024"}});
+    m.Campi.SetMaskObjAsString(107, QStringLiteral("01/07/") + QString::number(AnnoEdizione - 1));
     m.Modulo.HandleEventTerreni(MSG_ON_EXIT, 107, 0);
     EXPECT_EQ(m.Testo(109), QStringLiteral("X"));
     EXPECT_EQ(m.Campi.GetMaskObjAsInteger(122), 184);
     EXPECT_EQ(m.Testo(110), QStringLiteral("X"));
     EXPECT_EQ(m.Testo(140).toInt(), 6);
     EXPECT_EQ(m.Testo(141).toInt(), 6);
+    ScriviTerreni(m, {{119, "1"}, {122, "365"}});
+    m.Modulo.HandleEventTerreni(MSG_ON_EXIT, 119, 0);
+    EXPECT_EQ(m.Campi.GetMaskObjAsInteger(122), 184);
     EXPECT_EQ(host.Testi(), QStringList());
 }
 

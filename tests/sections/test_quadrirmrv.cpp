@@ -3,6 +3,7 @@
 // of RV, each block computed from its own fields; both backends.
 
 #include "quadriprova.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 
 #include "sections/core/quadri/quadrorm.h"
 #include "sections/core/quadri/quadrorv.h"
@@ -18,8 +19,9 @@ TEST_F(DbQuadriRMRV, ElenchiDiRMAdOgniIngresso)
     TModuloSuMaschera<TQuadroRM> m(rm::Quadro::Numero);
     const QStringList lettere = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
                                  QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
+    // the tax period, the year before the edition's (2024 in the 2025 edition), and the fourteen before it
     QStringList anni;
-    for (int a = 2024; a >= 2010; --a)
+    for (int a = AnnoEdizione - 1; a >= AnnoEdizione - 15; --a)
         anni << QString::number(a);
     const struct {
         int Campo;

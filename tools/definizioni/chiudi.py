@@ -4,8 +4,9 @@ diventano le tabelle dell'anno precedente della prossima (precedente/, nel forma
 
 Per ogni quadro con la mappa del riporto (trc) scrive precedente/<file della tabella>.txt: il nome del
 file e della tabella, il titolo, le chiavi e le colonne del quadro di quest'anno, con `riporto` che
-nomina il quadro; toglie le tabelle dell'edizione di prima e scrive in precedente/edizione.txt l'anno
-dell'edizione chiusa. Poi si porta avanti edizione.txt di un anno e si rigenera (README.md).
+nomina il quadro e in `non_riportate` le sue colonne `mai_riportate`; toglie le tabelle dell'edizione
+di prima e scrive in precedente/edizione.txt l'anno dell'edizione chiusa. Poi si porta avanti
+edizione.txt di un anno e si rigenera (README.md).
 Uso: python3 tools/definizioni/chiudi.py
 """
 import os
@@ -31,7 +32,12 @@ def testo_precedente(nome_quadro, quadro):
              "; dell'edizione. La mappa del riporto va per nome di colonna.",
              "[tabella]"]
     righe += ["%s = %s" % (k, quadro.meta[k]) for k in CHIAVI_COPIATE if k in quadro.meta]
-    righe += ["riporto = " + nome_quadro, "[colonne]"]
+    righe.append("riporto = " + nome_quadro)
+    if quadro.meta.get("mai_riportate"):
+        # cio' che il quadro non riporta mai resta fuori anche dal riporto dell'edizione dopo
+        righe += ["; le colonne che il quadro non riporta mai (mai_riportate)",
+                  "non_riportate = " + " ".join(quadro.meta["mai_riportate"].split())]
+    righe.append("[colonne]")
     for c in quadro.colonne:
         righe.append("%s %s %d %d %d | %s" % (c.nome, c.tipo, c.lung, c.tinput, c.idmask, c.descr))
     return "\n".join(righe) + "\n"

@@ -43,7 +43,9 @@ NOME_CPP = re.compile(r"^[A-Z][A-Za-z0-9]*$")
 CODICE_TELEMATICO = re.compile(r"^[A-Z]{2}\d{3}[0-9A-Z]{3}$")
 # Chiavi della sezione [quadro] oltre a quelle della tabella.
 CHIAVI_QUADRO = {"numero", "nome", "sigla", "versione", "dipendenze", "istruzioni", "ricalcolo", "calcolato", "precondizione",
-                 "maschera", "mappa", "mappa_righe", "modello", "non_trasmesse", "nascosti"} | registro.CHIAVI
+                 "maschera", "mappa", "mappa_righe", "modello", "non_trasmesse", "nascosti",
+                 # colonne che il riporto non copia mai nell'edizione dopo (chiudi.py le segna in precedente/)
+                 "mai_riportate"} | registro.CHIAVI
 # Perche' una colonna di un quadro non va nel telematico (notel=MOTIVO, o non_trasmesse = MOTIVO per
 # ogni colonna del quadro che non dice altro).
 MOTIVI_NON_TRASMESSA = {
@@ -341,6 +343,12 @@ class Tabella:
                 if c.cpp in cppvisti:
                     raise ErroreSorgente("%s: nome C++ ripetuto %s" % (self.percorso, c.cpp))
                 cppvisti.add(c.cpp)
+        mai_riportate = self.meta.get("mai_riportate", "").split()
+        if mai_riportate and "trc" not in self.meta:
+            raise ErroreSorgente("%s: mai_riportate in un quadro senza la mappa trc" % self.percorso)
+        for nome in mai_riportate:
+            if nome not in visti or nome in riporto.STATO:
+                raise ErroreSorgente("%s: mai_riportate nomina una colonna che il quadro non ha: %s" % (self.percorso, nome))
         tipi = {c.nome: c.tipo for c in self.colonne}
         for nome, voci in self.prodotti.items():
             if nome in cppvisti:

@@ -13,7 +13,9 @@ QUI = os.path.dirname(os.path.abspath(__file__))
 RADICE = os.path.dirname(os.path.dirname(QUI))
 sys.path.insert(0, QUI)
 import edizione  # noqa: E402
+import genera  # noqa: E402
 import nuovaedizione  # noqa: E402
+import riporto  # noqa: E402
 from nuovaedizione import file_di  # noqa: E402
 
 # Le prove dei generatori e dei controlli, che prendono l'anno dal descrittore.
@@ -99,6 +101,28 @@ class NuovaEdizione(unittest.TestCase):
                 righe = leggi(os.path.join(self.copia, "data", nome)).decode("ascii").split()
                 self.assertTrue(righe, nome)
                 self.assertTrue(all(a == b for a, b in (r.split(">") for r in righe)), nome)
+
+    def test_cio_che_non_si_riporta_resta_fuori(self):
+        # una colonna che la mappa di quest'anno lascia fuori e che il quadro di quest'anno ha ancora
+        # (la verifica del frontespizio) resta fuori anche dalla mappa dell'edizione nuova
+        def riportate(radice, trc, tabella):
+            vecchie = [c.nome for c in tabella.colonne_complete()]
+            righe = leggi(os.path.join(radice, "data", trc)).decode("ascii").split()
+            return {vecchie[int(r.split(">")[0]) - 1] for r in righe}
+        _, quadri = genera.leggi_sorgenti()
+        lasciate = 0
+        for file in sorted(os.listdir(os.path.join(QUI, "precedente"))):
+            if not file.endswith(".txt") or file == riporto.SEGNO_EDIZIONE:
+                continue
+            ora = genera.Tabella(os.path.join(QUI, "precedente", file))
+            quadro = quadri[ora.meta["riporto"]]
+            trc = quadro.meta["trc"]
+            fuori = {c.nome for c in ora.colonne_complete()} - riportate(RADICE, trc, ora) - riporto.STATO
+            fuori &= {c.nome for c in quadro.colonne_complete()}
+            dopo = genera.Tabella(os.path.join(self.copia, "tools", "definizioni", "precedente", self.rinominato(file)))
+            self.assertEqual(fuori & riportate(self.copia, self.rinominato(trc), dopo), set(), trc)
+            lasciate += len(fuori)
+        self.assertGreater(lasciate, 0)
 
     def test_i_controlli_leggono_i_file_nuovi(self):
         self.assertIn("definizioni coerenti", esegui(self.copia, "tools/definizioni/verifica.py"))

@@ -95,6 +95,17 @@ class ProvaRiporto(unittest.TestCase):
             with self.subTest(atteso=atteso), self.assertRaisesRegex(riporto.ErroreRiporto, atteso):
                 riporto.testo_trc(self.sorgente(testo, edizione.nome("kqw-{precedente}-xx.txt")), q)
 
+    def test_mai_riportate_nomina_colonne_del_quadro(self):
+        casi = [
+            (QUADRO.replace("[colonne]", "mai_riportate = data colore\n[colonne]"), "colonna che il quadro non ha: colore"),
+            (QUADRO.replace("[colonne]", "mai_riportate = username\n[colonne]"), "colonna che il quadro non ha: username"),
+            (QUADRO.replace("trc = KQW-{anno}-XX.TRC\n", "mai_riportate = data\n"), "senza la mappa trc"),
+        ]
+        self.sorgente(QUADRO.replace("[colonne]", "mai_riportate = key2 data\n[colonne]"), "040-xx.txt")
+        for testo, atteso in casi:
+            with self.subTest(atteso=atteso), self.assertRaisesRegex(genera.ErroreSorgente, atteso):
+                self.sorgente(testo, "040-xx.txt")
+
     def test_ogni_mappa_con_la_sua_tabella_precedente(self):
         q = self.sorgente(QUADRO, "040-xx.txt")
         v = self.sorgente(VECCHIA, edizione.nome("kqw-{precedente}-xx.txt"))

@@ -16,6 +16,7 @@
 #include "database/core/sql/dataset.h"
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/sql/tabelladatiquery.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/fileconfigurazione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/finestre/tabelladati.h"
@@ -799,8 +800,10 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
         return false;
     case 224:
         if (entrata) {
+            // the year of the ICI/IMU return: the tax period (the year before the edition's) and the
+            // twenty years before it
             campi.ClearItemsComboBoxMaskObj(IdMask);
-            for (int anno = 2024; anno >= 2004; --anno)
+            for (int anno = AnnoEdizione - 1; anno >= AnnoEdizione - 21; --anno)
                 campi.AddItemComboBoxMaskObj(IdMask, QString::number(anno), QString());
         }
         return false;

@@ -10,6 +10,7 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/tabelladatiquery.h"
 #include "database/core/sql/dataset.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/finestre/tabelladati.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -251,7 +252,8 @@ bool LeggiRigheImmobili(const QString &SQL, const QVariantList &Valori, TTabella
 bool DataOltreDichiarazione(const QString &Data)
 {
     QDate data;
-    return LeggiData(Data.trimmed(), data) && data > QDate(2026, 4, 30);
+    // past 30 April of the year after the edition's
+    return LeggiData(Data.trimmed(), data) && data > QDate(AnnoEdizione + 1, 4, 30);
 }
 
 bool CompilaDatiPossesso(TCampiQuadro &Campi, int IdMask, const TCampiPossesso &Ids)
@@ -262,7 +264,9 @@ bool CompilaDatiPossesso(TCampiQuadro &Campi, int IdMask, const TCampiPossesso &
         return false;
     }
     TDatiPossesso dati;
-    if (!CalcolaDatiPossesso(Campi.GetMaskObjAsString(Ids.DataAcquisto), Campi.GetMaskObjAsString(Ids.DataCessione), 2025, dati))
+    // the IMU year is the edition's, the IRPEF days those of the year before (the tax period)
+    if (!CalcolaDatiPossesso(Campi.GetMaskObjAsString(Ids.DataAcquisto), Campi.GetMaskObjAsString(Ids.DataCessione), AnnoEdizione,
+                             dati))
         return false;
     const auto mesi = [](const QString &Mesi) { return Mesi.isEmpty() ? QStringLiteral("0") : Mesi; };
     Campi.SetMaskObjAsString(Ids.SoggettoIrpef, dati.SoggettoIrpef);

@@ -9,6 +9,7 @@
 
 #include "app/core/servizi/serviziimmobili.h"
 #include "database/core/sql/dichiaranti.h"
+#include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/servizi/eventi.h"
@@ -306,8 +307,9 @@ bool TModuloTerreni::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
                              {"4", "a) se si è conduttori ma non possessori del terreno; b) se si è affittuari"}});
         if (uscita) {
             if (titolo != 5 && titolo != 10) {
+                // the days of the tax period, the year before the edition's
                 if (conDate())
-                    c.ScriviTesto(GiorniPossesso, GiorniPossessoIrpef(c.Testo(DataAcquisto), c.Testo(DataCessione), 2024));
+                    c.ScriviTesto(GiorniPossesso, GiorniPossessoIrpef(c.Testo(DataAcquisto), c.Testo(DataCessione), AnnoEdizione - 1));
             } else {
                 c.Svuota(GiorniPossesso);
                 c.Scrivi(Possesso, TDecimale());

@@ -1,5 +1,7 @@
 #include "sections/core/quadri/quadrorm.h"
 
+#include "foundation/core/configurazione/descrittoreedizione.h"
+
 #include <algorithm>
 
 namespace {
@@ -24,8 +26,9 @@ bool TQuadroRM::GestioneCampo(int IdMask, int, TModoCampo Modo)
     if (unoDi(IdMask, CodiciRighi)) {
         c.Lista(campo, {{"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}, {"E", ""}, {"F", ""}, {"G", ""}});
     } else if (unoDi(IdMask, AnniRighi)) {
+        // the tax period (the year before the edition's) and the fourteen years before it
         c.SvuotaLista(campo);
-        for (int anno = 2024; anno >= 2010; --anno)
+        for (int anno = AnnoEdizione - 1; anno >= AnnoEdizione - 15; --anno)
             c.AggiungiVoce(campo, QString::number(anno), QString());
     } else if (IdMask == CodiceRigo17.Id || IdMask == CodiceRigo18.Id) {
         c.Lista(campo, {{"A", ""}, {"B", ""}, {"C", ""}, {"D", ""}, {"E", ""}, {"F", ""}, {"G", ""}, {"H", ""}});
