@@ -18,7 +18,7 @@
 #include <QCoreApplication>
 
 namespace {
-std::function<void(TBatchForm &)> &finestra()
+std::function<void(TBatchForm &)> &finestraBatch()
 {
     static std::function<void(TBatchForm &)> f;
     return f;
@@ -405,8 +405,8 @@ bool ExecuteBatchFormEx(const TBatchEventCallBack &BatchEvent, const TBatchEvent
     }
     TBatchForm form({BatchEvent, BatchEventParams, Data, Key1IsCodFisc, NomiColonne.mid(0, 8), NomeTabella, NomeCampo,
                      TipoCampoInteger, Titolo, TestoOpzione, MostraEntratel, MostraDefinitiva, EnableLock});
-    if (finestra())
-        finestra()(form);
+    if (finestraBatch())
+        finestraBatch()(form);
     return form.Esito == TEsitoBatch::Ok;
 }
 
@@ -420,5 +420,5 @@ bool ExecuteBatchForm(const TBatchEventCallBack &BatchEvent, bool Key1IsCodFisc,
 
 void ImpostaFinestraBatch(std::function<void(TBatchForm &)> Finestra)
 {
-    finestra() = std::move(Finestra);
+    finestraBatch() = std::move(Finestra);
 }

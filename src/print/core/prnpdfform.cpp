@@ -20,7 +20,7 @@
 #include <QFileInfo>
 
 namespace {
-std::function<void(TPrnPDFForm &)> &finestra()
+std::function<void(TPrnPDFForm &)> &finestraPrnPDF()
 {
     static std::function<void(TPrnPDFForm &)> f;
     return f;
@@ -334,8 +334,8 @@ bool OpenPrnPDF(const QString &NomeFile)
     }
     try {
         TPrnPDFForm form(NomeFile);
-        if (finestra())
-            finestra()(form);
+        if (finestraPrnPDF())
+            finestraPrnPDF()(form);
         else
             form.CaricaLista();
         return true;
@@ -347,5 +347,5 @@ bool OpenPrnPDF(const QString &NomeFile)
 
 void ImpostaFinestraPrnPDF(std::function<void(TPrnPDFForm &)> Finestra)
 {
-    finestra() = std::move(Finestra);
+    finestraPrnPDF() = std::move(Finestra);
 }

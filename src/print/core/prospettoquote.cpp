@@ -21,13 +21,13 @@ namespace {
 constexpr const char *TemplateQuote = "Kqw-" EDIZIONE_ANNO "-Quote.PDF";
 constexpr int QuadroSoci = 24;
 
-QString testo(const QVariant &v)
+QString testoQuota(const QVariant &v)
 {
     return VariantToStrDef(v, QString()).trimmed();
 }
 
 // An amount as every printed output shows it: two decimals and thousands separators, blank when 0.
-QString importo(const QVariant &v)
+QString importoQuota(const QVariant &v)
 {
     return ImportoStampato(v, 2);
 }
@@ -42,7 +42,7 @@ QString percentuale(const QVariant &v)
 // A ticked box of the form ("1" or "X" in the table) as "X".
 QString casella(const QVariant &v)
 {
-    const QString t = testo(v).toUpper();
+    const QString t = testoQuota(v).toUpper();
     return t == QLatin1String("1") || t == QLatin1String("X") ? QStringLiteral("X") : QString();
 }
 
@@ -114,7 +114,7 @@ int StampaModelloQuote(const TPrgConfCurrDich &Dichiarazione, bool Archivia, boo
                 scrivi(QStringLiteral("6"), s.Cap_sede_Legale, 0);
                 scrivi(QStringLiteral("26"), s.Cod_attivita, 0);
             }
-            const QString codice = testo(socio.Nome(QStringLiteral("cod_fiscal")));
+            const QString codice = testoQuota(socio.Nome(QStringLiteral("cod_fiscal")));
             const TSchedaAnagrafica scheda = codice.isEmpty() ? TSchedaAnagrafica() : GetAnagraficaUnica(codice);
             if (scheda.Trovata) {
                 const TAUdati &p = scheda.Dati;
@@ -130,27 +130,27 @@ int StampaModelloQuote(const TPrgConfCurrDich &Dichiarazione, bool Archivia, boo
             const auto colonna = [&](const auto &Colonna) { return socio.Nome(Colonna.Testo()); };
             scrivi(QStringLiteral("13"), casella(colonna(CasellaColonna7)), 1);
             scrivi(QStringLiteral("14"), percentuale(colonna(Quota)), 2);
-            scrivi(QStringLiteral("15"), testo(colonna(CodiceColonna9)), 2);
-            scrivi(QStringLiteral("16"), testo(colonna(Qualifica)), 1);
+            scrivi(QStringLiteral("15"), testoQuota(colonna(CodiceColonna9)), 2);
+            scrivi(QStringLiteral("16"), testoQuota(colonna(Qualifica)), 1);
             scrivi(QStringLiteral("17"), casella(colonna(CasellaColonna11)), 1);
-            scrivi(QStringLiteral("18"), importo(colonna(CapitaleAccomandante)), 2);
-            scrivi(QStringLiteral("19"), importo(colonna(ImportoDedotto)), 2);
+            scrivi(QStringLiteral("18"), importoQuota(colonna(CapitaleAccomandante)), 2);
+            scrivi(QStringLiteral("19"), importoQuota(colonna(ImportoDedotto)), 2);
             for (int i = 0; i < 6; ++i)
-                scrivi(QString::number(20 + i), importo(socio.Posizione(11 + i)), 2);
-            scrivi(QStringLiteral("27"), importo(socio.Posizione(91)), 2);
-            scrivi(QStringLiteral("28"), importo(socio.Posizione(89)), 2);
-            scrivi(QStringLiteral("29"), importo(socio.Posizione(90)), 2);
+                scrivi(QString::number(20 + i), importoQuota(socio.Posizione(11 + i)), 2);
+            scrivi(QStringLiteral("27"), importoQuota(socio.Posizione(91)), 2);
+            scrivi(QStringLiteral("28"), importoQuota(socio.Posizione(89)), 2);
+            scrivi(QStringLiteral("29"), importoQuota(socio.Posizione(90)), 2);
             for (int i = 0; i < 20; ++i)
-                scrivi(QString::number(41 + i), importo(socio.Posizione(17 + i)), 2);
+                scrivi(QString::number(41 + i), importoQuota(socio.Posizione(17 + i)), 2);
             for (int i = 0; i < 27; ++i)
-                scrivi(QString::number(61 + i), importo(socio.Posizione(37 + i)), 2);
-            scrivi(QStringLiteral("89"), importo(socio.Posizione(88)), 2);
-            scrivi(QStringLiteral("88"), testo(socio.Nome(QStringLiteral("cpb1"))), 2);
+                scrivi(QString::number(61 + i), importoQuota(socio.Posizione(37 + i)), 2);
+            scrivi(QStringLiteral("89"), importoQuota(socio.Posizione(88)), 2);
+            scrivi(QStringLiteral("88"), testoQuota(socio.Nome(QStringLiteral("cpb1"))), 2);
             for (int i = 0; i < 3; ++i)
-                scrivi(QString::number(90 + i), importo(socio.Nome(QStringLiteral("cp%1").arg(2 + i))), 2);
+                scrivi(QString::number(90 + i), importoQuota(socio.Nome(QStringLiteral("cp%1").arg(2 + i))), 2);
             for (int i = 0; i < 10; ++i) {
-                scrivi(QString::number(93 + i), importo(socio.Nome(QStringLiteral("n%1").arg(1 + i))), 2);
-                scrivi(QString::number(103 + i), testo(socio.Nome(QStringLiteral("d%1").arg(1 + i))), 0);
+                scrivi(QString::number(93 + i), importoQuota(socio.Nome(QStringLiteral("n%1").arg(1 + i))), 2);
+                scrivi(QString::number(103 + i), testoQuota(socio.Nome(QStringLiteral("d%1").arg(1 + i))), 0);
             }
             scrivi(QStringLiteral("113"), DataStampa, 2);
             FastDonePagePdf(nome, pagina, false);

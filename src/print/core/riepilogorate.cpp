@@ -31,7 +31,7 @@ public:
     using EEccezione::EEccezione;
 };
 
-QString testo(const QVariant &v)
+QString testoRata(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -41,7 +41,7 @@ QString testo(const QVariant &v)
 }
 
 // An amount as every printed output shows it, blank when 0.
-QString importo(const QVariant &v)
+QString importoRata(const QVariant &v)
 {
     return ImportoStampato(v, 2);
 }
@@ -73,7 +73,7 @@ QList<std::pair<QString, QString>> CampiRiepilogoRX(const QHash<QString, QVarian
     for (auto it = RigaRX.cbegin(); it != RigaRX.cend(); ++it) {
         const QString campo = it.key().toUpper();
         if (codice.match(it.key()).hasMatch() && SulModello(campo))
-            campi.append({campo, importo(it.value())});
+            campi.append({campo, importoRata(it.value())});
     }
     std::sort(campi.begin(), campi.end());
     return campi;
@@ -110,7 +110,7 @@ bool ScadenzeRiepilogo(const QString &Chiave, const QString &Provenienza, const 
         QStringList date;
         for (int p = 1; p <= 9; ++p) {
             TScadenzaRiepilogo s;
-            s.Data = testo(piano.value(QStringLiteral("scadenza%1").arg(p)));
+            s.Data = testoRata(piano.value(QStringLiteral("scadenza%1").arg(p)));
             // Due date p carries the plan's interest "interessi<p>"; the first instalment bears none.
             const QVariant percentuale = piano.value(QStringLiteral("interessi%1").arg(p));
             if (p >= 2 && !s.Data.isEmpty() && !percentuale.isNull())
@@ -126,7 +126,7 @@ bool ScadenzeRiepilogo(const QString &Chiave, const QString &Provenienza, const 
             return false;
         for (q->First(); !q->Eof(); q->Next()) {
             for (int i = 1; i <= 9; ++i) {
-                const QString scadenza = testo(q->Valore(QStringLiteral("scad%1").arg(i)));
+                const QString scadenza = testoRata(q->Valore(QStringLiteral("scad%1").arg(i)));
                 const qsizetype p = scadenza.isEmpty() ? -1 : date.indexOf(scadenza);
                 if (p < 0)
                     continue;
@@ -183,7 +183,7 @@ int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
             scrivi(QStringLiteral("11"), a.Telefono, 0);
         }
         const QHash<QString, QVariant> fr = primaRiga(GetNomeTabellaRes(3), chiave);
-        const auto colonna = [](const QHash<QString, QVariant> &Riga, const char *Nome) { return testo(Riga.value(QLatin1String(Nome))); };
+        const auto colonna = [](const QHash<QString, QVariant> &Riga, const char *Nome) { return testoRata(Riga.value(QLatin1String(Nome))); };
         scrivi(QStringLiteral("12"), colonna(fr, "key4"), 0);
         scrivi(QStringLiteral("13"), colonna(fr, "key99"), 0, 8);
         // The commitment to file: who prepared the return and the date of the commitment.
@@ -207,10 +207,10 @@ int StampaRiepilogoRate(const TPrgConfCurrDich &Dichiarazione, int NumeroPagina)
             const QHash<QString, QVariant> r = primaRiga(GetNomeTabellaRes(idRes), chiave);
             if (r.isEmpty())
                 continue;
-            scrivi(QStringLiteral("93"), importo(r.value(QStringLiteral("key81"))), 2);
-            scrivi(QStringLiteral("94"), importo(r.value(QStringLiteral("key84"))), 2);
+            scrivi(QStringLiteral("93"), importoRata(r.value(QStringLiteral("key81"))), 2);
+            scrivi(QStringLiteral("94"), importoRata(r.value(QStringLiteral("key84"))), 2);
             scrivi(QStringLiteral("95"), colonna(r, "key85"), 1);
-            scrivi(QStringLiteral("96"), importo(r.value(QStringLiteral("key86"))), 2);
+            scrivi(QStringLiteral("96"), importoRata(r.value(QStringLiteral("key86"))), 2);
         }
 
         QList<TScadenzaRiepilogo> scadenze;

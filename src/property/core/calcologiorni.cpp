@@ -13,7 +13,7 @@ TFinestraCalcoloGiorni &finestra()
     return f;
 }
 
-bool leggi(const QString &Testo, const QString &Nome, QDate &Data)
+bool leggiData(const QString &Testo, const QString &Nome, QDate &Data)
 {
     if (!Testo.trimmed().isEmpty() && LeggiData(Testo.trimmed(), Data))
         return true;
@@ -26,7 +26,7 @@ bool leggi(const QString &Testo, const QString &Nome, QDate &Data)
 bool TCalcoloGiorni::Calcola()
 {
     QDate inizio, fine;
-    if (!leggi(DataInizio, QStringLiteral("inizio"), inizio) || !leggi(DataFine, QStringLiteral("finale"), fine))
+    if (!leggiData(DataInizio, QStringLiteral("inizio"), inizio) || !leggiData(DataFine, QStringLiteral("finale"), fine))
         return false;
     m_risultato = int(qMax<qint64>(inizio.daysTo(fine), 0));
     m_calcolato = true;

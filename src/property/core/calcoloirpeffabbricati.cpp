@@ -12,16 +12,6 @@ namespace {
 
 constexpr int UltimoUtilizzo = 17;
 
-TDecimale euro(const TDecimale &Valore)
-{
-    return ArrotondaImporto(0, Valore);
-}
-
-TDecimale dec(const char *Testo)
-{
-    return TDecimale::DaTesto(QString::fromLatin1(Testo));
-}
-
 // The sums of a use code: cadastral (R) and rent (C) taxable, main home (H) and main home not
 // subject (HN), not subject (N), and cadastral and rent under flat-rate code "1"/"2" (RF, CF) and
 // "3" (RF3, CF3).
@@ -29,11 +19,11 @@ struct TSommeUtilizzo {
     TDecimale R, C, H, HN, N, RF, CF, RF3, CF3;
 };
 
-TRigaFabbricato leggiRiga(const TDataSet &r)
+TRigaFabbricato leggiFabbricato(const TDataSet &r)
 {
     TRigaFabbricato f;
     f.Elemento = InteroRiga(r, QStringLiteral("key2orig"));
-    f.Rendita = euro(ImportoRiga(r, QStringLiteral("renditair")));
+    f.Rendita = ArrotondaEuro(ImportoRiga(r, QStringLiteral("renditair")));
     f.Utilizzo = InteroRiga(r, QStringLiteral("utilizzo"));
     f.GGPossesso = InteroRiga(r, QStringLiteral("giorniposs"));
     f.PercPossesso = ImportoRiga(r, QStringLiteral("possesso"));
@@ -45,7 +35,7 @@ TRigaFabbricato leggiRiga(const TDataSet &r)
 }
 
 // A row's shares into the sums of its use.
-void somma(const TRigaFabbricato &Riga, TSommeUtilizzo &S, QString &Esente11)
+void sommaUtilizzo(const TRigaFabbricato &Riga, TSommeUtilizzo &S, QString &Esente11)
 {
     const TDecimale &qr = Riga.QuotaRendita, &qa = Riga.QuotaAffitto;
     const QString &e = Riga.EsenteIMU, &c = Riga.CedolareSecca;
@@ -125,7 +115,7 @@ void somma(const TRigaFabbricato &Riga, TSommeUtilizzo &S, QString &Esente11)
         Esente11 = e;
         perCedolare();
         break;
-    case 15: perEsenzione(dec("0.7") * qr); break;
+    case 15: perEsenzione(TDecimale::DaTesto(QStringLiteral("0.7")) * qr); break;
     case 16: S.R += qr; break;
     case 17: S.N += qr; break;
     default: break;
@@ -141,7 +131,7 @@ void TImpFab::CalcoloFabbricato(TRigaFabbricato &Riga)
                             : Riga.CanoneAffitto * Riga.PercPossesso / TDecimale(100);
     Riga.QuotaRendita = Riga.Utilizzo == 16 || Riga.Utilizzo == 17
                             ? Riga.Rendita
-                            : TDecimale(Riga.GGPossesso) * Riga.Rendita * dec("1.05") * Riga.PercPossesso / TDecimale(36500);
+                            : TDecimale(Riga.GGPossesso) * Riga.Rendita * TDecimale::DaTesto(QStringLiteral("1.05")) * Riga.PercPossesso / TDecimale(36500);
 }
 
 TImponibiliFabbricati TImpFab::CalcoloGruppo(QList<TRigaFabbricato> &Righe)
@@ -156,11 +146,11 @@ TImponibiliFabbricati TImpFab::CalcoloGruppo(QList<TRigaFabbricato> &Righe)
         if (r.Utilizzo < 1 || r.Utilizzo > UltimoUtilizzo)
             continue;
         p[r.Utilizzo] = true;
-        somma(r, s[r.Utilizzo], esente11);
+        sommaUtilizzo(r, s[r.Utilizzo], esente11);
     }
 
     TImponibiliFabbricati g;
-    const TDecimale settanta = dec("0.7");
+    const TDecimale settanta = TDecimale::DaTesto(QStringLiteral("0.7"));
     // the main home's cadastral side, by the IMU mark of the last row of use 11 or 12
     const auto abitazione = [&](const TDecimale &Valore) {
         if (esente11.isEmpty())
@@ -244,22 +234,22 @@ bool TImpFab::runFabbricati(int Tipo, const QString &Dichiarazione)
         {QStringLiteral("quotairpef"), QStringLiteral("quotacan"), QStringLiteral("impirpef"), QStringLiteral("cedsecca21"),
          QStringLiteral("cedsecca19"), QStringLiteral("cedsecca26"), QStringLiteral("impabpr"), QStringLiteral("impabprns"),
          QStringLiteral("impnonsogg")},
-        Dichiarazione, leggiRiga, [this](QList<TRigaFabbricato> &gruppo) {
+        Dichiarazione, leggiFabbricato, [this](QList<TRigaFabbricato> &gruppo) {
             const TImponibiliFabbricati g = CalcoloGruppo(gruppo);
-            m_totali.Imponibile = euro(m_totali.Imponibile + g.Imponibile);
-            m_totali.AbitPrinc = euro(m_totali.AbitPrinc + g.AbitPrinc);
-            m_totali.AbitPrincNonSogg = euro(m_totali.AbitPrincNonSogg + g.AbitPrincNonSogg);
-            m_totali.NonSoggetto = euro(m_totali.NonSoggetto + g.NonSoggetto);
-            m_totali.Cedolare21 = euro(m_totali.Cedolare21 + g.Cedolare21);
-            m_totali.Cedolare10 = euro(m_totali.Cedolare10 + g.Cedolare10);
-            m_totali.Cedolare26 = euro(m_totali.Cedolare26 + g.Cedolare26);
+            m_totali.Imponibile = ArrotondaEuro(m_totali.Imponibile + g.Imponibile);
+            m_totali.AbitPrinc = ArrotondaEuro(m_totali.AbitPrinc + g.AbitPrinc);
+            m_totali.AbitPrincNonSogg = ArrotondaEuro(m_totali.AbitPrincNonSogg + g.AbitPrincNonSogg);
+            m_totali.NonSoggetto = ArrotondaEuro(m_totali.NonSoggetto + g.NonSoggetto);
+            m_totali.Cedolare21 = ArrotondaEuro(m_totali.Cedolare21 + g.Cedolare21);
+            m_totali.Cedolare10 = ArrotondaEuro(m_totali.Cedolare10 + g.Cedolare10);
+            m_totali.Cedolare26 = ArrotondaEuro(m_totali.Cedolare26 + g.Cedolare26);
             // each row its own shares; the principal the group's results, the continuations zeros
             QList<TScritturaElemento> scritture;
             for (const TRigaFabbricato &r : std::as_const(gruppo))
                 scritture << TScritturaElemento{r.Elemento, {r.QuotaRendita, r.QuotaAffitto, 0, 0, 0, 0, 0, 0, 0}};
             if (!scritture.isEmpty()) {
-                const QList<TDecimale> risultati = {euro(g.Imponibile), euro(g.Cedolare21),       euro(g.Cedolare10), euro(g.Cedolare26),
-                                                    euro(g.AbitPrinc),  euro(g.AbitPrincNonSogg), euro(g.NonSoggetto)};
+                const QList<TDecimale> risultati = {ArrotondaEuro(g.Imponibile), ArrotondaEuro(g.Cedolare21),       ArrotondaEuro(g.Cedolare10), ArrotondaEuro(g.Cedolare26),
+                                                    ArrotondaEuro(g.AbitPrinc),  ArrotondaEuro(g.AbitPrincNonSogg), ArrotondaEuro(g.NonSoggetto)};
                 QList<TDecimale> &valori = scritture.first().Valori;
                 for (int i = 0; i < risultati.size(); ++i)
                     valori[2 + i] = risultati[i];

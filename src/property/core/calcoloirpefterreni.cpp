@@ -12,11 +12,6 @@ namespace {
 constexpr int ColonneRisultato = 9;
 const QString X = QStringLiteral("X");
 
-TDecimale euro(const TDecimale &Valore)
-{
-    return ArrotondaImporto(0, Valore);
-}
-
 // 1 for a factor of direct farmers and IAP, else 1.3.
 TDecimale fattore(const TRigaTerreno &Riga)
 {
@@ -35,13 +30,13 @@ bool affittoPrevale(const TDecimale &Affitto, const TDecimale &Reddito)
     return Affitto > 0 && Reddito * TDecimale::DaTesto(QStringLiteral("0,8")) > Affitto;
 }
 
-TRigaTerreno leggiRiga(const TDataSet &r)
+TRigaTerreno leggiTerreno(const TDataSet &r)
 {
     TRigaTerreno t;
     t.Elemento = InteroRiga(r, QStringLiteral("key2orig"));
-    t.ValoreDominicale = euro(ImportoRiga(r, QStringLiteral("valoredom")));
+    t.ValoreDominicale = ArrotondaEuro(ImportoRiga(r, QStringLiteral("valoredom")));
     t.Titolo = InteroRiga(r, QStringLiteral("titolo"));
-    t.ValoreAgrario = euro(ImportoRiga(r, QStringLiteral("valoreagr")));
+    t.ValoreAgrario = ArrotondaEuro(ImportoRiga(r, QStringLiteral("valoreagr")));
     t.GGPossesso = InteroRiga(r, QStringLiteral("ggpossesso"));
     t.PercPossesso = ImportoRiga(r, QStringLiteral("possesso"));
     t.CanoneAffitto = ImportoRiga(r, QStringLiteral("canonefitt"));
@@ -143,14 +138,14 @@ TQuoteTerreni TImpTer::CalcoloGruppo(QList<TRigaTerreno> &Righe)
 
 void TImpTer::aggiungiTotali(const TQuoteTerreni &q)
 {
-    m_totali.Dominicale = euro(m_totali.Dominicale + q.QuotaDominicale + q.QuotaAffitto);
-    m_totali.DominicaleIAP = euro(m_totali.DominicaleIAP + q.QuotaDominicaleIAP);
-    m_totali.DominicaleNonSoggetto = euro(m_totali.DominicaleNonSoggetto + q.DominicaleNonSoggetto);
-    m_totali.DominicaleAcconti = euro(m_totali.DominicaleAcconti + q.DominicaleAcconti);
-    m_totali.Agrario = euro(m_totali.Agrario + q.QuotaAgrario);
-    m_totali.AgrarioIAP = euro(m_totali.AgrarioIAP + q.QuotaAgrarioIAP);
-    m_totali.AgrarioNonSoggetto = euro(m_totali.AgrarioNonSoggetto + q.AgrarioNonSoggetto);
-    m_totali.AgrarioAcconti = euro(m_totali.AgrarioAcconti + q.AgrarioAcconti);
+    m_totali.Dominicale = ArrotondaEuro(m_totali.Dominicale + q.QuotaDominicale + q.QuotaAffitto);
+    m_totali.DominicaleIAP = ArrotondaEuro(m_totali.DominicaleIAP + q.QuotaDominicaleIAP);
+    m_totali.DominicaleNonSoggetto = ArrotondaEuro(m_totali.DominicaleNonSoggetto + q.DominicaleNonSoggetto);
+    m_totali.DominicaleAcconti = ArrotondaEuro(m_totali.DominicaleAcconti + q.DominicaleAcconti);
+    m_totali.Agrario = ArrotondaEuro(m_totali.Agrario + q.QuotaAgrario);
+    m_totali.AgrarioIAP = ArrotondaEuro(m_totali.AgrarioIAP + q.QuotaAgrarioIAP);
+    m_totali.AgrarioNonSoggetto = ArrotondaEuro(m_totali.AgrarioNonSoggetto + q.AgrarioNonSoggetto);
+    m_totali.AgrarioAcconti = ArrotondaEuro(m_totali.AgrarioAcconti + q.AgrarioAcconti);
 }
 
 bool TImpTer::Run(const QString &Dichiarazione)
@@ -161,7 +156,7 @@ bool TImpTer::Run(const QString &Dichiarazione)
         {QStringLiteral("quotadom"), QStringLiteral("quotacan"), QStringLiteral("quotadomiap"), QStringLiteral("domnonsogg"),
          QStringLiteral("domxacc"), QStringLiteral("quotaagr"), QStringLiteral("quotaagriap"), QStringLiteral("agrnonsogg"),
          QStringLiteral("agrxacc")},
-        Dichiarazione, leggiRiga, [this](QList<TRigaTerreno> &gruppo) {
+        Dichiarazione, leggiTerreno, [this](QList<TRigaTerreno> &gruppo) {
             const TQuoteTerreni q = CalcoloGruppo(gruppo);
             aggiungiTotali(q);
             // the principal carries the whole group, the continuations zeros
@@ -169,9 +164,9 @@ bool TImpTer::Run(const QString &Dichiarazione)
             for (const TRigaTerreno &r : std::as_const(gruppo))
                 scritture << TScritturaElemento{r.Elemento, QList<TDecimale>(ColonneRisultato)};
             if (!scritture.isEmpty())
-                scritture.first().Valori = {euro(q.QuotaDominicale), euro(q.QuotaAffitto), euro(q.QuotaDominicaleIAP),
-                                            euro(q.DominicaleNonSoggetto), euro(q.DominicaleAcconti), euro(q.QuotaAgrario),
-                                            euro(q.QuotaAgrarioIAP), euro(q.AgrarioNonSoggetto), euro(q.AgrarioAcconti)};
+                scritture.first().Valori = {ArrotondaEuro(q.QuotaDominicale), ArrotondaEuro(q.QuotaAffitto), ArrotondaEuro(q.QuotaDominicaleIAP),
+                                            ArrotondaEuro(q.DominicaleNonSoggetto), ArrotondaEuro(q.DominicaleAcconti), ArrotondaEuro(q.QuotaAgrario),
+                                            ArrotondaEuro(q.QuotaAgrarioIAP), ArrotondaEuro(q.AgrarioNonSoggetto), ArrotondaEuro(q.AgrarioAcconti)};
             return scritture;
         });
     if (!fatto)

@@ -5,11 +5,6 @@
 
 namespace {
 
-TDecimale nonNegativo(const TDecimale &v)
-{
-    return v.IsNegativo() ? TDecimale() : v;
-}
-
 TDecimale centesimi(const TDecimale &v)
 {
     return ArrotondaImporto(1, v);
@@ -62,7 +57,7 @@ void CalcolaImuTerreno(TTerreno &T)
     // The tax and the advances in cents, as they are kept and paid: the balance is the tax less
     // the advance paid, so the two never add up to more than the tax.
     T.ImuStato = TDecimale();
-    T.ImuComune = centesimi(nonNegativo(T.Aliquota / 100 * (T.Imponibile * T.PercPossessoImu / 100) * (m1 + m2) / 12));
+    T.ImuComune = centesimi(NonNegativo(T.Aliquota / 100 * (T.Imponibile * T.PercPossessoImu / 100) * (m1 + m2) / 12));
     const bool unaRata = T.OpzioneVersamento == QLatin1String("4");
     const TDecimale accontoStato = unaRata ? TDecimale() : centesimi(T.ImuStato * 50 / 100);
     const TDecimale accontoComune = unaRata ? TDecimale() : centesimi(T.ImuComune * 50 / 100);
@@ -74,9 +69,9 @@ void CalcolaImuTerreno(TTerreno &T)
         T.SaldoStato = T.ImuStato - T.AccontoStato;
         T.SaldoComune = T.ImuComune - T.AccontoComune;
     }
-    T.SaldoStato = nonNegativo(T.SaldoStato);
-    T.SaldoComune = nonNegativo(T.SaldoComune);
-    T.RipresaSaldo = nonNegativo(T.RipresaSaldo);
+    T.SaldoStato = NonNegativo(T.SaldoStato);
+    T.SaldoComune = NonNegativo(T.SaldoComune);
+    T.RipresaSaldo = NonNegativo(T.RipresaSaldo);
     if (IsComuneElencoSpeciale(T.CodiceComune, T.TipoTerreno) || T.TipoTerreno == QLatin1String("1") ||
         T.EsenteImu == QLatin1String("1"))
         T.AliquotaBase = T.Aliquota = T.ImuStato = T.ImuComune = T.AccontoStato = T.AccontoComune = T.SaldoStato = T.SaldoComune =

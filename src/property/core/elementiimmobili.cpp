@@ -26,8 +26,6 @@ namespace {
 // never fills, so only a failing database gets here.
 constexpr int TentativiIdUnivoco = 100;
 
-const QString ColonnaKey1 = QStringLiteral("key1");
-
 QString descrizioneMarcatore()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));

@@ -21,7 +21,7 @@ QStringList colonneValide(const QString &Lista)
     return colonne;
 }
 
-TRigheElencoVariazioni leggi(const QString &SQL, const QVariantList &Valori)
+TRigheElencoVariazioni leggiRighe(const QString &SQL, const QVariantList &Valori)
 {
     TRigheElencoVariazioni esito;
     TUniQuery *q = EseguiQueryValori(SQL, Valori, false, {}, false);
@@ -97,7 +97,7 @@ TRigheElencoVariazioni PrincipaliConContinuazioni(int IdRes, const QString &Dich
                                        "and coalesce(A.%3, '') <> '' and (select count(*) from %2 B where B.key1 = A.key1 "
                                        "and B.idcontinua = A.%3) > 0 order by A.key2")
                             .arg(elenco.join(u','), tabella, id);
-    return leggi(sql, {Dichiarazione});
+    return leggiRighe(sql, {Dichiarazione});
 }
 
 TRigheElencoVariazioni ContinuazioniDi(int IdRes, const QString &Dichiarazione, const QString &Identificativo,
@@ -107,6 +107,6 @@ TRigheElencoVariazioni ContinuazioniDi(int IdRes, const QString &Dichiarazione, 
     const QStringList colonne = colonneValide(Colonne.join(u','));
     if (tabella.isEmpty() || colonne.isEmpty() || Identificativo.trimmed().isEmpty())
         return {colonne, {}};
-    return leggi(QStringLiteral("select %1 from %2 where key1 = ? and idcontinua = ? order by key2").arg(colonne.join(u','), tabella),
+    return leggiRighe(QStringLiteral("select %1 from %2 where key1 = ? and idcontinua = ? order by key2").arg(colonne.join(u','), tabella),
                  {Dichiarazione, Identificativo.trimmed()});
 }

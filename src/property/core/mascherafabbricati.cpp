@@ -36,30 +36,12 @@ namespace fb = campi::fb;
 
 namespace {
 
-constexpr qint32 Blu = 0x00FF0000;  // $00BBGGRR
-const QString Spuntato = QStringLiteral("X");
-
-TDecimale dec(const char *Testo)
-{
-    return TDecimale::DaTesto(QString::fromLatin1(Testo));
-}
-
-bool tra(int Valore, std::initializer_list<int> Valori)
-{
-    return std::find(Valori.begin(), Valori.end(), Valore) != Valori.end();
-}
-
 bool traTesti(const QString &Valore, std::initializer_list<const char *> Valori)
 {
     for (const char *v : Valori)
         if (Valore == QLatin1String(v))
             return true;
     return false;
-}
-
-TDecimale nonNegativo(const TDecimale &V)
-{
-    return V.IsNegativo() ? TDecimale() : V;
 }
 
 TDecimale minimo(const TDecimale &A, const TDecimale &B)
@@ -76,13 +58,13 @@ bool abitazionePrincipale(const QString &Tipo)
 /// Uses whose rent is abated.
 bool usoLocato(int Uso)
 {
-    return tra(Uso, {3, 4, 8, 11, 12, 14});
+    return TraValori(Uso, {3, 4, 8, 11, 12, 14});
 }
 
 /// Uses without a rent.
 bool usoSenzaCanone(int Uso)
 {
-    return tra(Uso, {1, 2, 5, 6, 9, 10, 15, 16, 17});
+    return TraValori(Uso, {1, 2, 5, 6, 9, 10, 15, 16, 17});
 }
 
 const QString IndirizzoUfficiNonValido = QStringLiteral("L'indirizzo della pagina degli uffici locali non è un indirizzo web.");
@@ -146,7 +128,7 @@ int TModuloFabbricati::HandleEventFabbricati(quint32 Evento, int IdMask, int Val
 void TModuloFabbricati::Imposta()
 {
     TCampiQuadro &c = CampiModulo();
-    m_etichetta = c.AddLabelRigaSezione(1, 540, 2, QString(), 10, Blu);
+    m_etichetta = c.AddLabelRigaSezione(1, 540, 2, QString(), 10, ColoreBlu);
     // a field of earlier editions: hidden where a definition still has it
     if (c.EsisteMaskObj(211))
         c.SetVisibleMaskObjs({211}, false);
@@ -173,7 +155,7 @@ void TModuloFabbricati::ValoriPredefiniti()
     c.ScriviTesto(fb::MesiPrimoSemestre, QStringLiteral("6"));
     c.ScriviTesto(fb::MesiSecondoSemestre, QStringLiteral("6"));
     c.ScriviTesto(fb::CodiceAliquota, QStringLiteral("1"));
-    c.Scrivi(fb::AliquotaStato, dec("0.76"));
+    c.Scrivi(fb::AliquotaStato, TDecimale::DaTesto(QStringLiteral("0.76")));
 }
 
 void TModuloFabbricati::Ripresa()
@@ -232,7 +214,7 @@ void TModuloFabbricati::CalcolaIrpef()
     if (irpef || !c.Vuoto(fb::SoggettoImpresa)) {
         const int uso = utilizzo();
         if (uso != 16 && uso != 17)
-            c.Scrivi(fb::RenditaRivalutata, c[fb::Rendita] * dec("1.05"));
+            c.Scrivi(fb::RenditaRivalutata, c[fb::Rendita] * TDecimale::DaTesto(QStringLiteral("1.05")));
         if (usoLocato(uso)) {
             abbattimentoCanone();
         } else {
@@ -282,8 +264,8 @@ void TModuloFabbricati::canoneMinimo()
     if (categoria.contains(QLatin1String("A10")) || categoria.contains(u'D'))
         moltiplicatore = TDecimale(60);
     else if (categoria.contains(QLatin1String("C1")) || categoria.contains(u'E'))
-        moltiplicatore = dec("40.8");
-    const TDecimale minimo = c[fb::RenditaRivalutata] * moltiplicatore * c[fb::GiorniPossesso] / 365 * dec("0.1");
+        moltiplicatore = TDecimale::DaTesto(QStringLiteral("40.8"));
+    const TDecimale minimo = c[fb::RenditaRivalutata] * moltiplicatore * c[fb::GiorniPossesso] / 365 * TDecimale::DaTesto(QStringLiteral("0.1"));
     if (!c.Vuoto(fb::CedolareSecca))
         c.Scrivi(fb::VerificaCanone, QStringLiteral("Gli importi della cedolare secca sono riportati nel quadro Debiti"));
     else if (minimo > TDecimale())
@@ -300,9 +282,9 @@ void TModuloFabbricati::DeterminoAliquotaIMU()
             c.ScriviTesto(fb::CodiceAliquota, QStringLiteral("1"));
         const QString tipo = c[fb::TipoImu].trimmed();
         if (tipo.isEmpty() || traTesti(tipo, {"0", "5", "6", "7", "8"}))
-            c.Scrivi(fb::AliquotaStato, dec("0.76"));
+            c.Scrivi(fb::AliquotaStato, TDecimale::DaTesto(QStringLiteral("0.76")));
         else if (abitazionePrincipale(tipo))
-            c.Scrivi(fb::AliquotaStato, dec("0.4"));
+            c.Scrivi(fb::AliquotaStato, TDecimale::DaTesto(QStringLiteral("0.4")));
         else if (traTesti(tipo, {"3", "4"}))
             c.Scrivi(fb::AliquotaStato, TDecimale());
         const QString comune = c[fb::CodiceComune].trimmed();
@@ -327,7 +309,7 @@ void TModuloFabbricati::DeterminoAliquotaIMU()
         }
         if (const auto a = CercaAliquotaImu(AliquoteImuComune(comune), c[fb::CodiceAliquota], c[fb::SottocodiceAliquota]))
             c.Scrivi(fb::Aliquota, *a);
-        m_residua = nonNegativo(m_detrazione - m_usataAltri);
+        m_residua = NonNegativo(m_detrazione - m_usataAltri);
     } catch (...) {
         ViewEccezione(QStringLiteral("DeterminoAliquotaIMU"), {QStringLiteral("Codice fiscale: ") + c.Dichiarazione()});
     }
@@ -351,7 +333,7 @@ void TModuloFabbricati::DetrazioniAltriFabbricati()
         if (tipo == QLatin1String("1"))
             m_baseAltri += m_detrazione * TDecimale::DaVariant(righe.Valore(r, 3)) / 100 * TDecimale::DaVariant(righe.Valore(r, 4)) / 12;
     }
-    m_residua = nonNegativo(m_detrazione - m_usataAltri);
+    m_residua = NonNegativo(m_detrazione - m_usataAltri);
 }
 
 void TModuloFabbricati::preparazioneImu()
@@ -431,7 +413,7 @@ void TModuloFabbricati::calcolaImposta()
     TDecimale stato;
     if (c[fb::Categoria].trimmed().toUpper().startsWith(u'D'))
         stato = mesi / 12 * (quota * c[fb::AliquotaStato] / 100);
-    TDecimale comune = nonNegativo(mesi / 12 * (quota * c[fb::Aliquota] / 100) - stato);
+    TDecimale comune = NonNegativo(mesi / 12 * (quota * c[fb::Aliquota] / 100) - stato);
     if (traTesti(c[fb::CasoImu].trimmed(), {"4", "6"}))
         comune = comune * 75 / 100;
     c.Scrivi(fb::ImuStato, stato);
@@ -486,7 +468,7 @@ void TModuloFabbricati::CalcolaImuFabbricato()
         if (tipo == QLatin1String("8"))
             c.Scrivi(fb::Detrazione, w);
         const TDecimale presa = minimo(m_baseAltri + (tipo == QLatin1String("1") ? w : TDecimale()), m_detrazione);
-        w = minimo(w, nonNegativo(presa - m_usataAltri));
+        w = minimo(w, NonNegativo(presa - m_usataAltri));
         if (tipo == QLatin1String("1") || tipo == QLatin1String("2"))
             c.Scrivi(fb::Detrazione, m_detrazioneFinoImposta ? c[fb::ImuComune] : minimo(w, m_residua));
         if (dueRate)
@@ -517,7 +499,7 @@ void TModuloFabbricati::CalcolaImuFabbricato()
         c.Scrivi(fb::DetrazioneSaldo, c[fb::Detrazione] - c[fb::DetrazioneAcconto]);
         c.Scrivi(fb::SaldoStato, c[fb::ImuStato] - c[fb::AccontoStato]);
     }
-    const TDecimale resto = nonNegativo(c[fb::ImuComune] - c[fb::AccontoComune] - c[fb::DetrazioneAcconto]);
+    const TDecimale resto = NonNegativo(c[fb::ImuComune] - c[fb::AccontoComune] - c[fb::DetrazioneAcconto]);
     c.Scrivi(fb::DetrazioneSaldo, minimo(c[fb::DetrazioneSaldo], resto));
     if (saldiLiberi)
         c.Scrivi(fb::SaldoComune, resto - c[fb::DetrazioneSaldo]);
@@ -525,7 +507,7 @@ void TModuloFabbricati::CalcolaImuFabbricato()
     if (!tipoSuccessivo)
         c.Scrivi(fb::Detrazione, c[fb::DetrazioneAcconto] + c[fb::DetrazioneSaldo]);
     for (const auto &campo : {fb::DetrazioneSaldo, fb::SaldoStato, fb::SaldoComune, fb::Campo807, fb::Campo1807})
-        c.Scrivi(campo, nonNegativo(c[campo]));
+        c.Scrivi(campo, NonNegativo(c[campo]));
     // 11. main-home exemption
     if (esente)
         for (const auto &campo : {fb::ImuStato, fb::ImuComune, fb::Detrazione, fb::DetrazioneAcconto, fb::DetrazioneSaldo, fb::AccontoStato,
@@ -765,7 +747,7 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
                            "percepiti, in tutto o in parte, i canoni di locazione previsti dal contratto"},
                      {"8", "se è stato rinegoziato l’importo del canone di locazione dell’immobile ad uso abitativo e l’immobile è "
                            "posseduto in comproprietà ed è dato in locazione soltanto da uno o più comproprietari per la propria quota"}});
-            return !irpef || !tra(uso, {3, 4, 8, 9, 11, 12, 14});
+            return !irpef || !TraValori(uso, {3, 4, 8, 9, 11, 12, 14});
         }
         return false;
     case 216:

@@ -24,7 +24,7 @@
 
 namespace {
 
-QString testo(const TTabellaDati &Dati, int Riga, const QString &Colonna)
+QString testoCella(const TTabellaDati &Dati, int Riga, const QString &Colonna)
 {
     return Dati.Valore(Riga, Dati.IndiceCampo(Colonna)).toString().trimmed();
 }
@@ -63,8 +63,8 @@ QList<TAliquotaImu> AliquoteImuComune(const QString &Comune)
                         {Comune.trimmed(), QStringLiteral("A")}, dati))
             return aliquote;
         for (int r = 0; r < dati.NumeroRighe(); ++r)
-            aliquote.append({testo(dati, r, QStringLiteral("a_codaliq")), testo(dati, r, QStringLiteral("a_subaliq")),
-                             testo(dati, r, QStringLiteral("a_descraliq")),
+            aliquote.append({testoCella(dati, r, QStringLiteral("a_codaliq")), testoCella(dati, r, QStringLiteral("a_subaliq")),
+                             testoCella(dati, r, QStringLiteral("a_descraliq")),
                              TDecimale::DaVariant(dati.Valore(r, dati.IndiceCampo(QStringLiteral("a_aliquota"))))});
     } catch (...) {
         ViewEccezione(QStringLiteral("AliquoteImuComune"), {QStringLiteral("Comune: ") + Comune});
@@ -182,7 +182,7 @@ bool CollegaContinuazione(TCampiQuadro &Campi, const TLinkContinuazione &Link, Q
             return false;
         if (!ViewDBGridFormLarghezzeAuto(principali, Link.Colonne, Link.Titoli, QStringLiteral("Elenco"), QString(), QString(), -1))
             return false;
-        const QString scelto = testo(principali, principali.RigaCorrente, colonnaId);
+        const QString scelto = testoCella(principali, principali.RigaCorrente, colonnaId);
         if (scelto.isEmpty())
             return false;
         if (!Campi.IsMaskFormInserimento() && scelto == Campi.GetMaskObjAsString(Link.IdMaskContinua).trimmed())

@@ -13,7 +13,15 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <initializer_list>
 #include <optional>
+
+/// Whether the value is one of the values.
+inline bool TraValori(int Valore, std::initializer_list<int> Valori)
+{
+    return std::find(Valori.begin(), Valori.end(), Valore) != Valori.end();
+}
 
 class TCampiQuadro;
 class TTabellaDati;

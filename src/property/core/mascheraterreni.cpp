@@ -24,18 +24,11 @@ namespace te = campi::te;
 
 namespace {
 
-constexpr qint32 Blu = 0x00FF0000;  // $00BBGGRR
-const QString Spuntato = QStringLiteral("X");
 const TDecimale AliquotaBaseTerreni = TDecimale::DaTesto(QStringLiteral("0,86"));
 
 bool spuntato(const QString &Testo)
 {
     return Testo.trimmed() == Spuntato;
-}
-
-bool tra(int Valore, std::initializer_list<int> Valori)
-{
-    return std::find(Valori.begin(), Valori.end(), Valore) != Valori.end();
 }
 
 } // namespace
@@ -83,7 +76,7 @@ int TModuloTerreni::HandleEventTerreni(quint32 Evento, int IdMask, int Valore)
 void TModuloTerreni::Imposta()
 {
     TCampiQuadro &c = CampiModulo();
-    m_etichetta = c.AddLabelRigaSezione(1, 575, 2, QString(), 10, Blu);
+    m_etichetta = c.AddLabelRigaSezione(1, 575, 2, QString(), 10, ColoreBlu);
     // a field of earlier editions that no calculation, print or file reads: not offered
     c.SetVisibleMaskObjs({Campo127.Id}, false);
     c.AddEditButtonChiaveMaskObj(IdContinua.Id, -1, QStringLiteral("Elenco terreni"), QStringLiteral("Elenco terreni"),
@@ -297,7 +290,7 @@ bool TModuloTerreni::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
         if (click)
             AbilitaCampiImuTerreno();
         return false;
-    case 118: return entrata && !tra(titolo, {1, 2, 3, 7, 8, 9});
+    case 118: return entrata && !TraValori(titolo, {1, 2, 3, 7, 8, 9});
     case 119:
         if (entrata)
             c.Lista(Titolo, {{"1", "proprietario del terreno"},
@@ -317,7 +310,7 @@ bool TModuloTerreni::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
         }
         return false;
     case 120:
-    case 121: return entrata && tra(titolo, {2, 3, 10});
+    case 121: return entrata && TraValori(titolo, {2, 3, 10});
     case 122:
         if (entrata) {
             if (titolo == 5 || titolo == 10 || conDate())
@@ -424,8 +417,8 @@ int TModuloTerreni::ControlloSalvataggio()
             errori << QStringLiteral("Percentuale errata con titolo utilizzo 6; il valore massimo ammesso è 49%.");
         if (titolo == 2 && c[Canone].IsZero())
             errori << QStringLiteral("Canone di affitto assente con titolo 2.");
-        if ((caso == 2 && tra(titolo, {5, 10})) || (caso == 3 && tra(titolo, {2, 3, 5, 10})) ||
-            ((caso == 4 || caso == 6) && tra(titolo, {1, 5, 6, 10})))
+        if ((caso == 2 && TraValori(titolo, {5, 10})) || (caso == 3 && TraValori(titolo, {2, 3, 5, 10})) ||
+            ((caso == 4 || caso == 6) && TraValori(titolo, {1, 5, 6, 10})))
             errori << QStringLiteral("Caso particolare e titolo incongruente.");
         const QString proprio = c[IdTerreno].trimmed();
         const QString gruppo = continuazione() ? c[IdContinua].trimmed() : proprio;

@@ -18,7 +18,7 @@ struct TRipresa {
     QString NomeRoutine;
 };
 
-TDecimale somma(const TTabellaDati &Dati, int Riga, const QStringList &Colonne)
+TDecimale sommaColonne(const TTabellaDati &Dati, int Riga, const QStringList &Colonne)
 {
     TDecimale totale;
     for (const QString &c : Colonne)
@@ -58,8 +58,8 @@ bool ripresa(const TRipresa &R, const QString &CodiceFiscale, const QString &Ide
                 return false;
             riga = dati.RigaCorrente;
         }
-        Importi.Stato = somma(dati, riga, R.ColonneStato);
-        Importi.Comune = somma(dati, riga, R.ColonneComune);
+        Importi.Stato = sommaColonne(dati, riga, R.ColonneStato);
+        Importi.Comune = sommaColonne(dati, riga, R.ColonneComune);
         return true;
     } catch (...) {
         ViewEccezione(R.NomeRoutine, {QStringLiteral("Codice fiscale: ") + CodiceFiscale, QStringLiteral("Identificativo: ") + Identificativo});

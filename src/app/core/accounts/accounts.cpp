@@ -9,15 +9,15 @@
 #include "foundation/core/valori/credenziali.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "database/core/definizioni/resinfo.h"
 
 #include <optional>
 #include <sodium.h>
 
 namespace {
 
-const QString Key1 = QStringLiteral("key1");
 const QString Psw = QStringLiteral("psw");
-const QString FormatoData = QStringLiteral("dd/MM/yyyy");
+const QString FormatoDataAccount = QStringLiteral("dd/MM/yyyy");
 // Where the rows wait while the table is rebuilt with new columns (inside the transaction).
 const QString TabellaPrecedente = QStringLiteral("tbl_accounts_prec");
 
@@ -35,12 +35,12 @@ const QStringList &nomiColonne()
     return nomi;
 }
 
-QString testoData(const QVariant &valore)
+QString testoDataAccount(const QVariant &valore)
 {
     if (valore.isNull())
         return {};
     const QDate data = valore.toDate();
-    return data.isValid() ? data.toString(FormatoData) : valore.toString().trimmed();
+    return data.isValid() ? data.toString(FormatoDataAccount) : valore.toString().trimmed();
 }
 
 // The value of a date column: the date of the text, NULL when empty or not a date.
@@ -140,14 +140,14 @@ bool colonneAttuali()
 
 QString condizioneNome(const QString &nome)
 {
-    return CondizioneChiavi({Key1}, {nome});
+    return CondizioneChiavi({ColonnaKey1}, {nome});
 }
 
 } // namespace
 
 TListaCampiDef ListaCampiAccounts()
 {
-    return CreaListaCampi({{Key1, tcText, 20},
+    return CreaListaCampi({{ColonnaKey1, tcText, 20},
                            {QStringLiteral("tipoaccount"), tcInteger, 0},
                            {QStringLiteral("scadenzaaccount"), tcDate, 0},
                            {QStringLiteral("scadenzapsw"), tcDate, 0},
@@ -200,7 +200,7 @@ bool EsisteAccount(const QString &Nome)
 {
     if (!VerificaTabellaAccounts())
         return false;
-    return EseguiSQLCount(NomeTabellaAccounts, Key1, condizioneNome(Nome), 0).toInt() > 0;
+    return EseguiSQLCount(NomeTabellaAccounts, ColonnaKey1, condizioneNome(Nome), 0).toInt() > 0;
 }
 
 bool CancellaAccount(const QString &Nome)
@@ -215,12 +215,12 @@ bool CancellaAccount(const QString &Nome)
         int amministratori = amministratoriInTabella(*t);
         int cancellati = 0;
         bool rifiutato = false;
-        while (!rifiutato && t->Locate({Key1}, {Nome}, true)) {
+        while (!rifiutato && t->Locate({ColonnaKey1}, {Nome}, true)) {
             const QVariant tipo = t->Valore(QStringLiteral("tipoaccount"));
             if (!tipo.isNull() && tipo.toInt() == taAmministratore) {
                 if (amministratori <= 1) {
                     rifiutato = true;
-                    riferisciLastAdmin(t->Valore(Key1).toString().trimmed(), QStringLiteral("non può essere eliminato."));
+                    riferisciLastAdmin(t->Valore(ColonnaKey1).toString().trimmed(), QStringLiteral("non può essere eliminato."));
                     break;
                 }
                 --amministratori;
@@ -246,9 +246,9 @@ bool RinominaAccount(const QString &Vecchio, const QString &Nuovo)
         return false;
     bool esito = false;
     try {
-        if (t->Locate({Key1}, {Vecchio}, true)) {
+        if (t->Locate({ColonnaKey1}, {Vecchio}, true)) {
             t->Edit();
-            t->SetValore(Key1, Nuovo);
+            t->SetValore(ColonnaKey1, Nuovo);
             t->Post();
             esito = true;
         }
@@ -276,11 +276,11 @@ bool SalvaAccount(const TAccountData &Data)
     bool esito = false;
     try {
         const int amministratori = amministratoriInTabella(*t);
-        const bool esistente = t->Locate({Key1}, {Data.NomeAccount}, true);
+        const bool esistente = t->Locate({ColonnaKey1}, {Data.NomeAccount}, true);
         const QVariant tipoPrima = esistente ? t->Valore(QStringLiteral("tipoaccount")) : QVariant();
         if (esistente && !tipoPrima.isNull() && tipoPrima.toInt() == taAmministratore && Data.Tipo != taAmministratore &&
             amministratori <= 1) {
-            riferisciLastAdmin(t->Valore(Key1).toString().trimmed(), QStringLiteral("il tipo non può essere cambiato."));
+            riferisciLastAdmin(t->Valore(ColonnaKey1).toString().trimmed(), QStringLiteral("il tipo non può essere cambiato."));
         } else {
             const QVariant psw = hash.isEmpty() && esistente ? t->Valore(Psw) : QVariant(hash);
             esistente ? t->Edit() : t->Append();
@@ -306,12 +306,12 @@ bool LeggiAccount(const QString &Nome, TAccountData &Data)
     if (!VerificaTabellaAccounts())
         return false;
     QVariantList v(nomiColonne().size());
-    if (!SQLGetValoreCampi(NomeTabellaAccounts, {Key1}, {Nome}, nomiColonne(), v, false))
+    if (!SQLGetValoreCampi(NomeTabellaAccounts, {ColonnaKey1}, {Nome}, nomiColonne(), v, false))
         return false;
     Data.NomeAccount = v[0].toString().trimmed();
     Data.Tipo = v[1].isNull() ? -1 : v[1].toInt();
-    Data.DataScadenzaAccount = testoData(v[2]);
-    Data.DataScadenzaPassword = testoData(v[3]);
+    Data.DataScadenzaAccount = testoDataAccount(v[2]);
+    Data.DataScadenzaPassword = testoDataAccount(v[3]);
     Data.DisabilitaScadenzaPassword = v[4].toInt();
     Data.DirittiDiStampa = v[5].toInt();
     Data.Descrizione = v[7].toString().trimmed();
@@ -324,7 +324,7 @@ int GetTipoAccount(const QString &Nome)
 {
     if (!VerificaTabellaAccounts())
         return -1;
-    const int tipo = SQLGetValoreCampo(NomeTabellaAccounts, Key1, Nome, QStringLiteral("tipoaccount"), -1, false, tdIntero).toInt();
+    const int tipo = SQLGetValoreCampo(NomeTabellaAccounts, ColonnaKey1, Nome, QStringLiteral("tipoaccount"), -1, false, tdIntero).toInt();
     return tipo == taAmministratore || tipo == taUtenteStandard ? tipo : -1;
 }
 
@@ -332,7 +332,7 @@ bool VerificaPasswordAccount(const QString &Nome, const QString &Password)
 {
     if (!VerificaTabellaAccounts())
         return false;
-    const QString hash = SQLGetValoreCampo(NomeTabellaAccounts, Key1, Nome, Psw, QString(), false, tdStringa).toString();
+    const QString hash = SQLGetValoreCampo(NomeTabellaAccounts, ColonnaKey1, Nome, Psw, QString(), false, tdStringa).toString();
     return VerificaHashPassword(hash, Password);
 }
 
@@ -426,6 +426,6 @@ void RipristinaCostoHashPassword()
 
 QDate DataAccount(const QString &Testo)
 {
-    const QDate data = QDate::fromString(Testo.trimmed(), FormatoData);
+    const QDate data = QDate::fromString(Testo.trimmed(), FormatoDataAccount);
     return data.isValid() ? data : QDate::fromString(Testo.trimmed(), QStringLiteral("d/M/yyyy"));
 }

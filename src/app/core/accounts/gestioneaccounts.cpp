@@ -14,9 +14,9 @@
 
 namespace {
 
-TFinestreAccounts finestre;
+TFinestreAccounts finestreAccounts;
 
-QString testoData(const QVariant &valore)
+QString testoScadenza(const QVariant &valore)
 {
     const QDate data = valore.toDate();
     if (data.isValid())
@@ -53,7 +53,7 @@ void creaCodiceServizioAllaPrimaInstallazione(int amministratoriPrima)
 
 void ImpostaFinestreAccounts(TFinestreAccounts Finestre)
 {
-    finestre = std::move(Finestre);
+    finestreAccounts = std::move(Finestre);
 }
 
 void OpenAccountsManagerForm(bool SenzaLogin)
@@ -74,8 +74,8 @@ void OpenAccountsManagerForm(bool SenzaLogin)
             }
         }
         TElencoAccounts elenco;
-        if (finestre.Manager)
-            finestre.Manager(elenco);
+        if (finestreAccounts.Manager)
+            finestreAccounts.Manager(elenco);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("OpenAccountsManagerForm"), QString());
     }
@@ -85,7 +85,7 @@ bool OpenAccountForm(const QString &Nome, QString &NomeSalvato)
 {
     try {
         TSchedaAccount scheda(Nome);
-        if (!finestre.Account || !finestre.Account(scheda))
+        if (!finestreAccounts.Account || !finestreAccounts.Account(scheda))
             return false;
         NomeSalvato = scheda.Nome.trimmed();
         return true;
@@ -100,7 +100,7 @@ void ViewAccountLoginForm(const QString &Nome, bool MostraGestione, QString &Nom
     NomeScelto.clear();
     try {
         TLoginAccount login(Nome, MostraGestione);
-        if (finestre.Login && finestre.Login(login))
+        if (finestreAccounts.Login && finestreAccounts.Login(login))
             NomeScelto = login.NomeScelto();
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("AccountLoginForm"), QStringLiteral("Nome account: ") + Nome);
@@ -127,8 +127,8 @@ void ViewImpPasswordForm(const QString &Codice, QString &Risposta)
 {
     Risposta.clear();
     try {
-        if (finestre.CodiceServizio)
-            Risposta = finestre.CodiceServizio(Codice);
+        if (finestreAccounts.CodiceServizio)
+            Risposta = finestreAccounts.CodiceServizio(Codice);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ImpPasswordForm"), QString());
     }
@@ -213,8 +213,8 @@ void TElencoAccounts::AggiornaTreeListAccount(const QString &NomeAccount)
                 r.Nome = q->Valore(QStringLiteral("key1")).toString().trimmed();
                 r.Tipo = testoTipo(q->Valore(QStringLiteral("tipoaccount")));
                 r.Descrizione = q->Valore(QStringLiteral("descrizione")).toString().trimmed();
-                r.ScadenzaAccount = testoData(q->Valore(QStringLiteral("scadenzaaccount")));
-                r.ScadenzaPassword = testoData(q->Valore(QStringLiteral("scadenzapsw")));
+                r.ScadenzaAccount = testoScadenza(q->Valore(QStringLiteral("scadenzaaccount")));
+                r.ScadenzaPassword = testoScadenza(q->Valore(QStringLiteral("scadenzapsw")));
                 r.DirittiDiStampa = q->Valore(QStringLiteral("dirittidistampa")).toInt() != 0 ? QStringLiteral("Si")
                                                                                                 : QStringLiteral("No");
                 m_righe << r;

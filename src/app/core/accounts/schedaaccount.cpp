@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString FormatoData = QStringLiteral("dd/MM/yyyy");
+const QString FormatoDataScheda = QStringLiteral("dd/MM/yyyy");
 
 } // namespace
 
@@ -16,7 +16,7 @@ TSchedaAccount::TSchedaAccount(const QString &NomeAccount) : m_nomeAccount(NomeA
 QString TSchedaAccount::scadenzaPasswordProposta() const
 {
     return m_corrente.DataScadenzaPassword.isEmpty()
-               ? QDate::currentDate().addDays(GiorniScadenzaPassword).toString(FormatoData)
+               ? QDate::currentDate().addDays(GiorniScadenzaPassword).toString(FormatoDataScheda)
                : m_corrente.DataScadenzaPassword;
 }
 
@@ -134,14 +134,14 @@ bool TSchedaAccount::Conferma()
         if (scadenza < oggi)
             return rifiuta({QStringLiteral("Data scadenza password non valida (Già scaduta)")}, csScadenzaPassword);
         dati.DisabilitaScadenzaPassword = 0;
-        dati.DataScadenzaPassword = scadenza.toString(FormatoData);
+        dati.DataScadenzaPassword = scadenza.toString(FormatoDataScheda);
     }
     if (Tipo == taUtenteStandard) {
         // A text that is no date would be lost silently: it is refused instead.
         const QDate scadenza = DataAccount(ScadeIl);
         if (!ScadeIl.trimmed().isEmpty() && !scadenza.isValid())
             return rifiuta({QStringLiteral("Data scadenza account non valida")}, csScadeIl);
-        dati.DataScadenzaAccount = scadenza.isValid() ? scadenza.toString(FormatoData) : QString();
+        dati.DataScadenzaAccount = scadenza.isValid() ? scadenza.toString(FormatoDataScheda) : QString();
         dati.DirittiDiStampa = DirittiStampa ? 1 : 0;
     } else {
         dati.DataScadenzaAccount.clear();

@@ -58,7 +58,7 @@ QString leggiInfo(const QString &url)
     return testo;
 }
 
-void informa(const QStringList &righe)
+void informaAggiornamento(const QStringList &righe)
 {
     ViewMessaggio(righe, titolo, tmInformazione);
 }
@@ -231,16 +231,16 @@ void CheckUpgrade(bool MostraMessaggi)
         }
         const QString testo = leggiInfo(PrgConf.UpgradeInfo.UrlFileIni);
         if (testo.trimmed().isEmpty()) {
-            informa({QStringLiteral("Impossibile raggiungere il sito per effettuare l'aggiornamento."),
+            informaAggiornamento({QStringLiteral("Impossibile raggiungere il sito per effettuare l'aggiornamento."),
                      QStringLiteral("Possibili cause: "), QStringLiteral("- Problemi tecnici legati alla connessione"),
                      QStringLiteral("- L'aggiornamento è stato rimosso dal server")});
             return;
         }
         TInfoAggiornamento info = LeggiInfoAggiornamento(testo);
         if (ConfrontaVersioniAggiornamento(info.Versione, PrgConf.UpgradeInfo.Build) < 1) {
-            informa({QStringLiteral("Nessun aggiornamento del programma disponibile")});
+            informaAggiornamento({QStringLiteral("Nessun aggiornamento del programma disponibile")});
             if (!infoTabelleNuove(info)) {
-                informa({QStringLiteral("In questo momento non sono disponibili aggiornamenti.")});
+                informaAggiornamento({QStringLiteral("In questo momento non sono disponibili aggiornamenti.")});
                 return;
             }
         }
@@ -274,7 +274,7 @@ void CheckUpgrade(bool MostraMessaggi)
         }
         const QString nomeFile = PrgConf.Dirs.Aggiornamenti + info.FileName;
         if (QFileInfo::exists(nomeFile) && VerificaFileAggiornamento(nomeFile, info)) {
-            informa({QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile chiudere tutti i quadri ed uscire dall'applicazione.")});
+            informaAggiornamento({QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile chiudere tutti i quadri ed uscire dall'applicazione.")});
             PrgConf.LastCommandBeforeExit = nomeFile;
             return;
         }
@@ -308,7 +308,7 @@ void ScaricaAggiornamentoSenzaForm(const TInfoAggiornamento &Info)
         if (!ScaricaAggiornamento(Info, nomeFile, avanzamento))
             return;
         SetSplashCaption(QStringLiteral("Download completato"), 100, 100);
-        informa({QStringLiteral("Download del file: ") + Info.FileName + QStringLiteral(" completato."), QString(),
+        informaAggiornamento({QStringLiteral("Download del file: ") + Info.FileName + QStringLiteral(" completato."), QString(),
                  QStringLiteral("Al termine dell'applicazione verrà avviato il programma di installazione:"), nomeFile});
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ScaricaAggiornamentoSenzaForm"), QString());

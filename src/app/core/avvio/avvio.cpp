@@ -31,7 +31,7 @@ namespace {
 
 TServiziAvvioStandard serviziStandard;
 TShellSenzaFinestre shellVuota;
-TServiziAvvio *servizi = &serviziStandard;
+TServiziAvvio *serviziAvvio = &serviziStandard;
 TShellAvvio *shell = &shellVuota;
 QStringList parametriRiga;
 
@@ -136,8 +136,8 @@ void controllaSelezione()
 void backupIniziale()
 {
     splash(QStringLiteral("Backup database in corso..."), 75);
-    servizi->ConsiglioPercorsiBackup();
-    servizi->EseguiBackupGiornaliero(0);
+    serviziAvvio->ConsiglioPercorsiBackup();
+    serviziAvvio->EseguiBackupGiornaliero(0);
 }
 
 bool initPassi()
@@ -155,28 +155,28 @@ bool initPassi()
     shell->TraduciStringheComponenti();
     ApplicazioneAvviata = true;
     // 8-9
-    servizi->LeggiCopyrightInstallazione();
+    serviziAvvio->LeggiCopyrightInstallazione();
     LeggiInfoSistema(PrgConf.AppInfo);
     PrgConf.UpgradeInfo.Build = PrgConf.AppInfo.Build;
-    servizi->LeggiIndirizziWeb();
+    serviziAvvio->LeggiIndirizziWeb();
     PrgConf.RintraccioImmobili = {-1, -1};
     PrgConf.ElencoVariazioniImmobili = {-1, -1};
     // 10
     if (eventoDiretto(MSG_INIT_APP) == -1)
         return false;
     // 11-14
-    PrgConf.AppInfo.IdApplicazione = servizi->GetIdApplicazione(PrgConf.AppInfo.Sigla);
-    PrgConf.AppInfo.IdApplicazioneCaf = servizi->GetIdApplicazioneCaf(PrgConf.AppInfo.Sigla);
+    PrgConf.AppInfo.IdApplicazione = serviziAvvio->GetIdApplicazione(PrgConf.AppInfo.Sigla);
+    PrgConf.AppInfo.IdApplicazioneCaf = serviziAvvio->GetIdApplicazioneCaf(PrgConf.AppInfo.Sigla);
     CaricaConfigurazione(QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                       : QStringLiteral("redditi-sp"));
     checkRootBase();
     // 15: a second copy for this user raises the first one's window and ends without a message.
-    if (servizi->AltraCopiaInEsecuzione())
+    if (serviziAvvio->AltraCopiaInEsecuzione())
         return false;
     // 16-17
     controllaIdentita();
     ImpostaCartelleApplicazione();
-    richiedi(servizi->CreaCartelle());
+    richiedi(serviziAvvio->CreaCartelle());
     ImpostaNomiFileConfigurazione();
     // 18
     if (PrgConf.ShowSplashForm && !RigaComandoSenzaSplash(parametriRiga))
@@ -189,69 +189,69 @@ bool initPassi()
                        QStringLiteral("Con l'attuale risoluzione, il programma potrerebbe non visualizzare completamente tutte le informazioni.")});
     // 22-23
     splash(QStringLiteral("Caricamento opzioni in corso..."), 20);
-    richiedi(servizi->CaricaImpostazioniDaDisco());
-    richiedi(servizi->CaricaParametriDatabase());
+    richiedi(serviziAvvio->CaricaImpostazioniDaDisco());
+    richiedi(serviziAvvio->CaricaParametriDatabase());
     // 24-25
     splash(QStringLiteral("Check connessione al server in corso..."), 30);
-    richiedi(servizi->CheckConnessioneAlServer());
+    richiedi(serviziAvvio->CheckConnessioneAlServer());
     splash(QStringLiteral("Connessione al server ") + PrgConf.DBParams.Server + QStringLiteral(" in corso..."), 40);
-    richiedi(servizi->CreaConnessioneSQLServer());
-    richiedi(servizi->VerificaVersioneSQLServer());
+    richiedi(serviziAvvio->CreaConnessioneSQLServer());
+    richiedi(serviziAvvio->VerificaVersioneSQLServer());
     // 26
     splash(QStringLiteral("Creazione tabella locks"), 50);
-    richiedi(servizi->InitLocks());
+    richiedi(serviziAvvio->InitLocks());
     // 27-28
     splash(QStringLiteral("Verifica database: ") + PrgConf.DBParams.Database, 60);
-    const bool nuovoDatabase = !servizi->EsisteDatabase();
-    richiedi(servizi->CreaDatabase());
+    const bool nuovoDatabase = !serviziAvvio->EsisteDatabase();
+    richiedi(serviziAvvio->CreaDatabase());
     splash(QStringLiteral("Connessione al database: ") + PrgConf.DBParams.Database, 70);
-    richiedi(servizi->ConnettiDatabase());
+    richiedi(serviziAvvio->ConnettiDatabase());
     letturaAvvio.Inizia();
-    richiedi(servizi->CreaTabellaImpostazioni());
-    richiedi(servizi->CaricaImpostazioni());
-    richiedi(servizi->SalvaImpostazioni());
-    richiedi(servizi->SalvaImpostazioniSuDisco());
+    richiedi(serviziAvvio->CreaTabellaImpostazioni());
+    richiedi(serviziAvvio->CaricaImpostazioni());
+    richiedi(serviziAvvio->SalvaImpostazioni());
+    richiedi(serviziAvvio->SalvaImpostazioniSuDisco());
     // 29
     if (!nuovoDatabase)
         backupIniziale();
     // 30-31
     splash(QStringLiteral("Creazione tabella versione applicazione in corso..."), 78);
-    richiedi(servizi->CreaTabellaVersioneApplicazione());
-    richiedi(servizi->VerificaVersioneApplicazione());
+    richiedi(serviziAvvio->CreaTabellaVersioneApplicazione());
+    richiedi(serviziAvvio->VerificaVersioneApplicazione());
     splash(QStringLiteral("Creazione tabelle di sistema in corso..."), 80);
-    richiedi(servizi->AggiornaFileTabelleDiSistema());
+    richiedi(serviziAvvio->AggiornaFileTabelleDiSistema());
     // 32
     splash(QStringLiteral("Lettura file inf: ") + PrgConf.NomeFileRes, 85);
     if (eventoDiretto(MSG_PRIMA_DEFINIZIONI) == -1)
         return false;
-    richiedi(servizi->CreaResInfoList(PrgConf.NomeFileRes));
+    richiedi(serviziAvvio->CreaResInfoList(PrgConf.NomeFileRes));
     eventoDiretto(MSG_INIT_VIEW_LISTA_NOME_CAMPI);
     // 33
     splash(QStringLiteral("Creazione tabelle speciali in corso..."), 90);
     if (!TabelleDiPartenzaVerificate())
         letturaAvvio.LeggiCatalogo();
-    richiedi(servizi->CreaTabelleDiServizio());
-    servizi->CreaTabellaInfoPC();
+    richiedi(serviziAvvio->CreaTabelleDiServizio());
+    serviziAvvio->CreaTabellaInfoPC();
     if (eventoDiretto(MSG_INIT_APP_BEFORE_BDE_START) == -1)
         return false;
     // 34-36
     splash(QStringLiteral("Creazione tabelle di partenza in corso..."), 95);
-    richiedi(servizi->CreaTabelleDiPartenza());
+    richiedi(serviziAvvio->CreaTabelleDiPartenza());
     splash(QStringLiteral("Verifica tabelle da importare in corso....."), 96);
-    servizi->ImportaAnagraficaUnicaDaDBF();
+    serviziAvvio->ImportaAnagraficaUnicaDaDBF();
     splash(QStringLiteral("Verifica tabelle da importare in corso....."), 98);
-    servizi->AggiornaTabelleDaImportaDati();
+    serviziAvvio->AggiornaTabelleDaImportaDati();
     // the registry's lookup copy serves the masks: made after the first painting (or by the first mask)
-    shell->DopoPrimoDisegno([] { servizi->AggiornaTabellaLookupAnagraficaUnica(); });
+    shell->DopoPrimoDisegno([] { serviziAvvio->AggiornaTabellaLookupAnagraficaUnica(); });
     splash(QStringLiteral("Caricamento tabelle di riferimento in corso..."), 99);
-    servizi->CaricaTabelleRiferimento();
+    serviziAvvio->CaricaTabelleRiferimento();
     splash(QStringLiteral("Aggiorna tabelle da internet..."), 100);
-    servizi->AggiornaTabelleDaInternet();
-    servizi->AggiornaFileMenuApp();
+    serviziAvvio->AggiornaTabelleDaInternet();
+    serviziAvvio->AggiornaFileMenuApp();
     // 37-38
     if (nuovoDatabase)
         backupIniziale();
-    servizi->AggiornaInfoPC();
+    serviziAvvio->AggiornaInfoPC();
     shell->LiberaSplash();
     QCoreApplication::processEvents();
     return true;
@@ -264,7 +264,7 @@ TShellAvvio::~TShellAvvio() = default;
 
 void ImpostaAmbienteAvvio(TServiziAvvio *s, TShellAvvio *sh, const QStringList &parametri)
 {
-    servizi = s ? s : &serviziStandard;
+    serviziAvvio = s ? s : &serviziStandard;
     shell = sh ? sh : &shellVuota;
     parametriRiga = parametri;
 }
@@ -329,14 +329,14 @@ bool RunApplication()
             return false;
         controllaSelezione();
         shell->InizializzaFinestraPrincipale();
-        servizi->InizializzaFinestraPrincipale();
+        serviziAvvio->InizializzaFinestraPrincipale();
         // The applications' record is written to the disk and synced: the window does not wait
         // for it. It is written once, after the first painting, or before the end of a run that
         // painted none (a batch export before its work).
         auto infoScritte = std::make_shared<bool>(false);
         const auto scriviInfo = [infoScritte] {
             if (!std::exchange(*infoScritte, true))
-                servizi->AggiornaInfoApplicazioni();
+                serviziAvvio->AggiornaInfoApplicazioni();
         };
         shell->DopoPrimoDisegno(scriviInfo);
         shell->CreaRibbonStrumenti();
@@ -362,14 +362,14 @@ bool RunApplication()
             scriviInfo();
             InviaEventoApp(MSG_BATCH_ESPORTAZIONE);
         } else {
-            servizi->CheckAggiornamentoControlliTelematici();
+            serviziAvvio->CheckAggiornamentoControlliTelematici();
             if (PrgConf.CommandLine.StartConBarraCF && !PrgConf.SelDich.EditTextValue.isEmpty())
                 shell->ApriDichiaranteDaRigaComando();
             shell->EseguiCicloPrincipale();
         }
         scriviInfo();
-        servizi->SalvaImpostazioni();
-        servizi->SalvaImpostazioniSuDisco();
+        serviziAvvio->SalvaImpostazioni();
+        serviziAvvio->SalvaImpostazioniSuDisco();
         ApplicazioneInChiusura = true;
         InviaEventoApp(MSG_DONE_PRG);
         return true;
@@ -384,26 +384,26 @@ bool DoneApplication()
 {
     letturaAvvio.Finisci();
     try {
-        servizi->RilasciaSemaforo();
+        serviziAvvio->RilasciaSemaforo();
         if (!ApplicazioneTerminata)
-            servizi->EseguiBackupUscita();
+            serviziAvvio->EseguiBackupUscita();
         ApplicazioneInChiusura = true;
         InviaEventoApp(MSG_FREE_SQ_FORM);
         InviaEventoApp(MSG_DONE_APP);
         shell->LiberaSplash();
-        servizi->FreeResInfoList();
+        serviziAvvio->FreeResInfoList();
         if (!ApplicazioneTerminata)
             shell->LiberaFinestraPrincipale();
-        servizi->FreeLocks();
-        servizi->FreeConnessioneSQLServer();
+        serviziAvvio->FreeLocks();
+        serviziAvvio->FreeConnessioneSQLServer();
         ApplicazioneAvviata = false;
         if (!ApplicazioneTerminata)
             shell->LiberaContenitore();
         RimuoviCartellaTemp();
-        servizi->FreeLocks();
+        serviziAvvio->FreeLocks();
         return true;
     } catch (...) {
-        servizi->FreeLocks();
+        serviziAvvio->FreeLocks();
         ViewEccezioneTesto(QStringLiteral("DoneApplication"), QString());
         return false;
     }

@@ -19,7 +19,7 @@ QString tipo(TIconaDialogo icona)
     return QStringLiteral("messaggio");
 }
 
-void scrivi(const QString &riga)
+void scriviRiga(const QString &riga)
 {
     QTextStream errore(stderr);
     errore << riga << Qt::endl;
@@ -40,12 +40,12 @@ QString TDialoghiNonPresidiati::Riga(const TRichiestaDialogo &Richiesta)
 
 TRispostaDialogo TDialoghiNonPresidiati::MostraDialogo(const TRichiestaDialogo &Richiesta)
 {
-    scrivi(Riga(Richiesta));
+    scriviRiga(Riga(Richiesta));
     return m_host.MostraDialogo(Richiesta);
 }
 
 void TDialoghiNonPresidiati::MostraMemo(const QStringList &Righe, const QString &Intestazione, bool Proporzionale)
 {
-    scrivi(QStringLiteral("Finestra di dialogo (memo): ") + Intestazione + QStringLiteral(" | ") + Righe.join(QStringLiteral(" / ")));
+    scriviRiga(QStringLiteral("Finestra di dialogo (memo): ") + Intestazione + QStringLiteral(" | ") + Righe.join(QStringLiteral(" / ")));
     m_host.MostraMemo(Righe, Intestazione, Proporzionale);
 }

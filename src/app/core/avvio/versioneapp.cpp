@@ -13,7 +13,7 @@
 namespace {
 
 // The first-run date in the program's short format, whether the column gives a date or a text.
-QString testoData(const QVariant &valore)
+QString testoDataVersione(const QVariant &valore)
 {
     const QDate data = valore.toDate();
     return data.isValid() ? data.toString(QStringLiteral("dd/MM/yyyy")) : valore.toString();
@@ -62,7 +62,7 @@ void mostraVersionePrecedente(const QString &registrata, const QVariantList &rig
     ViewMessaggio({QStringLiteral("Attenzione: l'applicazione corrente ha una versione"),
                    QStringLiteral("precedente all'ultima installata."), QString(),
                    QStringLiteral("Versione corrente: ") + build, QStringLiteral("Ultima versione installata: ") + registrata,
-                   QString(), QStringLiteral("Installata il: ") + testoData(riga[1]),
+                   QString(), QStringLiteral("Installata il: ") + testoDataVersione(riga[1]),
                    QStringLiteral("Nome utente: ") + riga[2].toString(),
                    QStringLiteral("Nome computer: ") + riga[3].toString(), QString(),
                    QStringLiteral("Aggiornare l'applicazione alla versione: ") + registrata + QStringLiteral(" o superiore")},

@@ -8,7 +8,7 @@
 
 namespace {
 
-TFinestreCalcolatrice finestre;
+TFinestreCalcolatrice finestreCalcolatrice;
 
 // Up to 15 significant digits, exponent as "1E20" / "1E-5".
 QString numeroConPunto(double valore)
@@ -84,7 +84,7 @@ void OpenCalcForm(const QString &ValoreIniziale, bool MostraRiporta, QString &Ri
     Risultato.clear();
     try {
         TCalcolatrice calcolatrice(ValoreIniziale, MostraRiporta);
-        if (finestre.Calcolatrice && finestre.Calcolatrice(calcolatrice))
+        if (finestreCalcolatrice.Calcolatrice && finestreCalcolatrice.Calcolatrice(calcolatrice))
             Risultato = calcolatrice.ValoreRiportato();
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("OpenCalcForm"), QStringLiteral("Valore: ") + ValoreIniziale);
@@ -94,10 +94,10 @@ void OpenCalcForm(const QString &ValoreIniziale, bool MostraRiporta, QString &Ri
 
 bool InputQueryForm(const QString &Titolo, const QString &Domanda, QString &Valore)
 {
-    return finestre.InputQuery && finestre.InputQuery(Titolo, Domanda, Valore);
+    return finestreCalcolatrice.InputQuery && finestreCalcolatrice.InputQuery(Titolo, Domanda, Valore);
 }
 
 void ImpostaFinestreCalcolatrice(TFinestreCalcolatrice Finestre)
 {
-    finestre = std::move(Finestre);
+    finestreCalcolatrice = std::move(Finestre);
 }

@@ -11,8 +11,6 @@
 
 namespace {
 const QString Globale = QStringLiteral("globale");
-const QString Key1 = QStringLiteral("key1");
-const QString Key2 = QStringLiteral("key2");
 } // namespace
 
 QString SQLElementiQuadro(int IdRes, const QString &CodFisc)
@@ -28,7 +26,7 @@ QString SQLElementiQuadro(int IdRes, const QString &CodFisc)
             tutti.removeFirst();
         campi = tutti.join(QLatin1Char(','));
     }
-    QString sql = QStringLiteral("select ") + campi + QStringLiteral(" from ") + tabella + QStringLiteral(" where ") + Key1 +
+    QString sql = QStringLiteral("select ") + campi + QStringLiteral(" from ") + tabella + QStringLiteral(" where ") + ColonnaKey1 +
                   QLatin1Char('=') + LetteraleSQL(CodFisc) + QLatin1Char(' ');
     if (campi.contains(QLatin1Char(','))) {
         const QString primo = campi.section(QLatin1Char(','), 0, 0).trimmed();
@@ -38,7 +36,7 @@ QString SQLElementiQuadro(int IdRes, const QString &CodFisc)
         default: break;
         }
     } else {
-        sql += QStringLiteral("order by ") + (elementi ? Key2 : Key1);
+        sql += QStringLiteral("order by ") + (elementi ? ColonnaKey2 : ColonnaKey1);
     }
     return sql;
 }
@@ -55,13 +53,13 @@ bool ApriMaskFormByNodeElementi(TSessioneDichiarante &Sessione, const TNodoQuadr
             return false;
         QVariant scelto;
         if (IsTabellaElementi(idRes)) {
-            if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, QStringLiteral("Lista elementi"), Key2, QString(), idRes, Key2,
+            if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, QStringLiteral("Lista elementi"), ColonnaKey2, QString(), idRes, ColonnaKey2,
                                                   scelto, QString(),
                                                   ReadStringRes(idRes, Globale, QStringLiteral("ViewListaGroupField"))))
                 return false;
             // the section module reads the element to show when it opens
             ImpostaElementoDaAprire(scelto.toInt());
-        } else if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, QStringLiteral("Elenco"), Key1, QString(), idRes, Key1, scelto)) {
+        } else if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, QStringLiteral("Elenco"), ColonnaKey1, QString(), idRes, ColonnaKey1, scelto)) {
             return false;
         }
         return Sessione.ApriMaskForm(Nodo.IdMenu(), idRes, false, true, QString());

@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString Key1 = QStringLiteral("key1");
-
 struct TMarca {
     quint8 Bit;
     const char *Colonna, *Alias;
@@ -44,7 +42,7 @@ bool convalida(TSessioneDichiarante &s, const QString &codice, bool chiediCreazi
 bool inRegistro(const QString &registro, const QString &codice)
 {
     return !codice.isEmpty() &&
-           !SQLGetValoreCampo(registro, Key1, GetCodFiscReale(codice), Key1, QString(), false).toString().isEmpty();
+           !SQLGetValoreCampo(registro, ColonnaKey1, GetCodFiscReale(codice), ColonnaKey1, QString(), false).toString().isEmpty();
 }
 
 } // namespace
@@ -114,11 +112,11 @@ bool ApriDichiarante(TSessioneDichiarante &Sessione)
         TTabellaDati dati;
         if (!LeggiElencoDichiaranti(Sessione.TestoGruppo, dati))
             return false;
-        if (!ViewDBGridFormLarghezzeAuto(dati, {}, {}, captionDichiarante(), Key1,
+        if (!ViewDBGridFormLarghezzeAuto(dati, {}, {}, captionDichiarante(), ColonnaKey1,
                                          Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante), PrgConf.SelDich.IdRes,
                                          messaggioVuoto(), {}, true))
             return false;
-        return convalida(Sessione, dati.Testo(dati.RigaCorrente, dati.IndiceCampo(Key1)), true);
+        return convalida(Sessione, dati.Testo(dati.RigaCorrente, dati.IndiceCampo(ColonnaKey1)), true);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ApriDichiarante"), QString());
         return false;
@@ -167,11 +165,11 @@ bool ApriAnagraficaCentrale(TSessioneDichiarante &Sessione)
         sql += QStringLiteral("where ") + condizione;
     sql += QStringLiteral("order by cogn_rag_s asc");
     QVariant risultato;
-    if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {Key1, QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")},
+    if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {ColonnaKey1, QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")},
                                           {QStringLiteral("Codice fiscale"), QStringLiteral("P.iva"),
                                            QStringLiteral("Cognome/denominazione"), QStringLiteral("Nome")},
-                                          QStringLiteral("Anagrafica centrale"), Key1,
-                                          Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante), 0, Key1, risultato,
+                                          QStringLiteral("Anagrafica centrale"), ColonnaKey1,
+                                          Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante), 0, ColonnaKey1, risultato,
                                           QStringLiteral("Nessuna anagrafica trovata")))
         return false;
     Sessione.AggiornaLookupAnagraficaDichiarante();
@@ -184,12 +182,12 @@ bool ApriDichiarantiRecenti(TSessioneDichiarante &Sessione)
     try {
         TTabellaDati dati;
         // the whole code: an extended code reopens its own declaration
-        dati.Campi << TCampoDati{Key1, QMetaType::QString, 0, {}} << TCampoDati{QStringLiteral("cognome"), QMetaType::QString, 40, {}}
+        dati.Campi << TCampoDati{ColonnaKey1, QMetaType::QString, 0, {}} << TCampoDati{QStringLiteral("cognome"), QMetaType::QString, 40, {}}
                    << TCampoDati{QStringLiteral("nome"), QMetaType::QString, 30, {}}
                    << TCampoDati{QStringLiteral("lastaccess"), QMetaType::QDateTime, 0, {}};
         for (const TDichiaranteRecente &r : Sessione.Recenti.Ordinati())
             dati.Righe << QVariantList{r.Codice, r.Cognome, r.Nome, r.UltimoAccesso};
-        if (!ViewDBGridFormLarghezzeAuto(dati, {}, {}, captionDichiarante(), Key1,
+        if (!ViewDBGridFormLarghezzeAuto(dati, {}, {}, captionDichiarante(), ColonnaKey1,
                                          Sessione.ConvDenomToCodFisc(Sessione.TestoDichiarante), -1, messaggioVuoto()))
             return false;
         return convalida(Sessione, dati.Testo(dati.RigaCorrente, 0), true);
@@ -216,14 +214,14 @@ bool ApriGruppo(TSessioneDichiarante &Sessione)
                           QStringLiteral("Compilare la scheda \"Dati Sostituto\"\r\n") +
                           QStringLiteral("sotto il menu Home->Dati Sostituto");
     QVariant risultato;
-    if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, sel.LabelCaption, Key1, Sessione.TestoGruppo.trimmed(), sel.IdRes, Key1,
+    if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, sel.LabelCaption, ColonnaKey1, Sessione.TestoGruppo.trimmed(), sel.IdRes, ColonnaKey1,
                                           risultato, vuoto))
         return false;
     const QString codice = risultato.toString().trimmed();
     if (codice.compare(PrgConf.CurrGruppo.Gruppo, Qt::CaseInsensitive) == 0)
         return true;
     Sessione.TestoGruppo = codice;
-    Sessione.HintGruppo = SQLGetValoreCampo(tabella, Key1, codice, QStringLiteral("Cognome"), QString(), false).toString().trimmed();
+    Sessione.HintGruppo = SQLGetValoreCampo(tabella, ColonnaKey1, codice, QStringLiteral("Cognome"), QString(), false).toString().trimmed();
     Sessione.RilasciaDichiarante();
     Sessione.AzzeraDichiarante();
     return Sessione.ConvalidaGruppo(true);

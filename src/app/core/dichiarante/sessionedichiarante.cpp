@@ -28,9 +28,6 @@
 
 namespace {
 
-const QString Key1 = QStringLiteral("key1");
-constexpr int IdResRegistro = 0;
-constexpr int IdResAnagraficaDichiarante = 99;
 constexpr int IdResAltriDati = 98;
 constexpr int IdResAppunti = 498;
 
@@ -43,16 +40,16 @@ bool esisteInRegistro(const QString &reale)
 {
     const QString registro = GetNomeTabellaRes(IdResRegistro);
     return !registro.isEmpty() &&
-           !SQLGetValoreCampo(registro, Key1, reale, Key1, QString(), false).toString().isEmpty();
+           !SQLGetValoreCampo(registro, ColonnaKey1, reale, ColonnaKey1, QString(), false).toString().isEmpty();
 }
 
-bool esisteDichiarazione(const QString &codice)
+bool esisteDichiarazioneSelezionata(const QString &codice)
 {
     const QString tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
-    return !tabella.isEmpty() && !SQLGetValoreCampo(tabella, Key1, codice, Key1, QString(), false).toString().isEmpty();
+    return !tabella.isEmpty() && !SQLGetValoreCampo(tabella, ColonnaKey1, codice, ColonnaKey1, QString(), false).toString().isEmpty();
 }
 
-void informa(const QString &testo, TTipoMessaggio tipo)
+void informaSessione(const QString &testo, TTipoMessaggio tipo)
 {
     ViewMessaggioTesto(testo, QString(), tipo);
 }
@@ -186,7 +183,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
 {
     const auto &selGruppo = PrgConf.SelGruppo;
     if (selGruppo.Visibile && TestoGruppo.trimmed().isEmpty()) {
-        informa(QLatin1Char('"') + selGruppo.LabelCaption + QStringLiteral("\" non selezionato"), tmInformazione);
+        informaSessione(QLatin1Char('"') + selGruppo.LabelCaption + QStringLiteral("\" non selezionato"), tmInformazione);
         RilasciaDichiarante();
         return false;
     }
@@ -196,7 +193,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         t = ConvDenomToCodFisc(t);
     if (t.isEmpty()) {
         if (!silenzioso)
-            informa(PrgConf.SelDich.LabelCaption + QStringLiteral(" non selezionato"), tmErrore);
+            informaSessione(PrgConf.SelDich.LabelCaption + QStringLiteral(" non selezionato"), tmErrore);
         RilasciaDichiarante();
         return false;
     }
@@ -204,7 +201,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
     AggiornaLabelDichiarante();
     if (!verificaTipoDichiarante(t)) {
         if (!silenzioso)
-            informa(QStringLiteral("Tipo dichiarante incompatibile"), tmInformazione);
+            informaSessione(QStringLiteral("Tipo dichiarante incompatibile"), tmInformazione);
         return false;
     }
     if (t.compare(PrgConf.CurrDich.CodFiscEsteso, Qt::CaseInsensitive) == 0)
@@ -233,7 +230,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
     const QString tabella = GetNomeTabellaRes(PrgConf.SelDich.IdRes);
     QString gruppo = selGruppo.Visibile ? TestoGruppo.trimmed() : QString();
     QString cognome, nome;
-    if (esisteDichiarazione(t)) {
+    if (esisteDichiarazioneSelezionata(t)) {
         QStringList campi{PrgConf.SelDich.NomeCampoCognome};
         if (!PrgConf.SelDich.NomeCampoNome.isEmpty())
             campi << PrgConf.SelDich.NomeCampoNome;
@@ -242,7 +239,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         QVariantList v;
         for (int i = 0; i < campi.size(); ++i)
             v << QVariant();
-        GetValoreCampi(tabella, Key1, t, campi, v, false);
+        GetValoreCampi(tabella, ColonnaKey1, t, campi, v, false);
         cognome = v.value(0).toString().trimmed();
         if (!PrgConf.SelDich.NomeCampoNome.isEmpty())
             nome = v.value(1).toString().trimmed();
@@ -264,7 +261,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         EndLock(reale, ltShareKey);
         AggiornaLookupDichiarazione(t);
         AggiornaLabelDichiarante();
-        if (!esisteDichiarazione(t)) {
+        if (!esisteDichiarazioneSelezionata(t)) {
             svuotaCorrente();
             PrgConf.CurrGruppo = {};
             AggiornaIntestazione();
@@ -273,7 +270,7 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         }
     }
     if (selGruppo.Visibile && !gruppo.isEmpty() && gruppo != TestoGruppo.trimmed()) {
-        informa(QStringLiteral("Anagrafica non appartente a: ") + selGruppo.LabelCaption + QStringLiteral(" selezionato"), tmErrore);
+        informaSessione(QStringLiteral("Anagrafica non appartente a: ") + selGruppo.LabelCaption + QStringLiteral(" selezionato"), tmErrore);
         TestoDichiarante.clear();
         return false;
     }
@@ -396,7 +393,7 @@ bool TSessioneDichiarante::ConvalidaGruppo(bool Silenzioso)
     if (TestoGruppo.trimmed().isEmpty()) {
         if (Silenzioso)
             return false;
-        informa(QLatin1Char('"') + PrgConf.SelGruppo.LabelCaption + QStringLiteral("\" non selezionato"), tmInformazione);
+        informaSessione(QLatin1Char('"') + PrgConf.SelGruppo.LabelCaption + QStringLiteral("\" non selezionato"), tmInformazione);
         RilasciaDichiarante();
         return false;
     }
@@ -478,8 +475,8 @@ bool letturaLookup(TLetturaLookup &l, const QString &testoGruppo)
     l.Colonne = PrgConf.SelDich.View.ListaNomeCampi.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (QString &c : l.Colonne)
         c = c.trimmed();
-    if (!l.Colonne.contains(Key1, Qt::CaseInsensitive))
-        l.Colonne << Key1;
+    if (!l.Colonne.contains(ColonnaKey1, Qt::CaseInsensitive))
+        l.Colonne << ColonnaKey1;
     l.Gruppo = testoGruppo.trimmed();
     l.PerGruppo = PrgConf.SelGruppo.Visibile && !l.Gruppo.isEmpty() && !PrgConf.SelGruppo.NomeCampoLinkFRD.isEmpty();
     l.Lette = l.Colonne;
@@ -532,12 +529,12 @@ void TSessioneDichiarante::AggiornaLookupAnagraficaDichiarante()
     Lookup.Campi << TCampoDati{QStringLiteral("denominazione"), QMetaType::QString, 0, QStringLiteral("Cognome / Denominazione")};
     for (int c = 0; c < l.Colonne.size(); ++c) {
         TCampoDati campo = dich.Campi.value(c);
-        campo.Etichetta = l.Colonne.at(c).compare(Key1, Qt::CaseInsensitive) == 0
+        campo.Etichetta = l.Colonne.at(c).compare(ColonnaKey1, Qt::CaseInsensitive) == 0
                               ? QStringLiteral("Codice")
                               : ReadStringRes(PrgConf.SelDich.IdRes, l.Colonne.at(c), QStringLiteral("Descrizione"), l.Colonne.at(c));
         Lookup.Campi << campo;
     }
-    const int iKey = dich.IndiceCampo(Key1);
+    const int iKey = dich.IndiceCampo(ColonnaKey1);
     for (int r = 0; r < dich.NumeroRighe(); ++r)
         if (const auto riga = rigaLookup(l, dich, r, nomi.value(GetCodFiscReale(dich.Testo(r, iKey).trimmed()).toUpper())))
             Lookup.Righe << *riga;
@@ -559,7 +556,7 @@ void TSessioneDichiarante::AggiornaLookupDichiarazione(const QString &CodiceEste
                               LetteraleSQL(GetCodFiscReale(codice)),
                           anagrafica))
         return;
-    const int iKey = Lookup.IndiceCampo(Key1);
+    const int iKey = Lookup.IndiceCampo(ColonnaKey1);
     const auto presente = [&] {
         for (int r = 0; r < Lookup.NumeroRighe(); ++r)
             if (Lookup.Testo(r, iKey).trimmed().compare(codice, Qt::CaseInsensitive) == 0)
@@ -599,7 +596,7 @@ void TSessioneDichiarante::AggiornaLookupNome(const QString &CodiceReale)
 {
     const QString reale = GetCodFiscReale(CodiceReale.trimmed());
     const QString registro = GetNomeTabellaRes(IdResRegistro);
-    const int iKey = Lookup.IndiceCampo(Key1);
+    const int iKey = Lookup.IndiceCampo(ColonnaKey1);
     if (reale.isEmpty() || registro.isEmpty() || iKey < 0)
         return;
     TTabellaDati anagrafica;
@@ -637,7 +634,7 @@ QString TSessioneDichiarante::ConvDenomToCodFisc(const QString &Denom) const
         return {};
     if (codicePassa(Denom))
         return Denom;
-    const int iKey = Lookup.IndiceCampo(Key1);
+    const int iKey = Lookup.IndiceCampo(ColonnaKey1);
     for (int r = 0; r < Lookup.NumeroRighe() && iKey >= 0; ++r)
         if (Lookup.Testo(r, 0).compare(Denom.trimmed(), Qt::CaseInsensitive) == 0)
             return Lookup.Testo(r, iKey).trimmed();
@@ -649,7 +646,7 @@ QString TSessioneDichiarante::ConvCodFiscToDenom(const QString &CodFisc) const
     if (CodFisc.isEmpty())
         return {};
     if (codicePassa(CodFisc)) {
-        const int iKey = Lookup.IndiceCampo(Key1);
+        const int iKey = Lookup.IndiceCampo(ColonnaKey1);
         for (int r = 0; r < Lookup.NumeroRighe() && iKey >= 0; ++r)
             if (Lookup.Testo(r, iKey).trimmed().compare(CodFisc, Qt::CaseInsensitive) == 0)
                 return Lookup.Testo(r, 0);
@@ -671,11 +668,11 @@ void TSessioneDichiarante::AggiornaIntestazione()
     if (registro.isEmpty() || reale.isEmpty())
         return;
     QVariantList v{QVariant(), QVariant()};
-    GetValoreCampi(registro, Key1, reale, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome")}, v, false);
+    GetValoreCampi(registro, ColonnaKey1, reale, {QStringLiteral("cogn_rag_s"), QStringLiteral("nome")}, v, false);
     const QString c = v.at(0).toString().trimmed(), n = v.at(1).toString().trimmed();
     QString prefisso;
     if (PrgConf.SelGruppo.Visibile) {
-        const QString gn = SQLGetValoreCampo(registro, Key1, PrgConf.CurrGruppo.Gruppo, QStringLiteral("cogn_rag_s"), QString(), false)
+        const QString gn = SQLGetValoreCampo(registro, ColonnaKey1, PrgConf.CurrGruppo.Gruppo, QStringLiteral("cogn_rag_s"), QString(), false)
                                .toString()
                                .trimmed();
         prefisso = QLatin1Char('[') + PrgConf.CurrGruppo.Gruppo + QStringLiteral("] ") + gn + QStringLiteral("  *  ");
@@ -722,7 +719,7 @@ bool TSessioneDichiarante::CambiaDichiarazioneVerificata(bool Spuntata)
     const QString codice = PrgConf.CurrDich.CodFiscEsteso;
     if (Spuntata) {
         if (EsistonoQuadriDaRicalcolare(codice)) {
-            informa(QStringLiteral("Impossibile eseguire l'operazione richiesta:\r\nIn quanto esistono quadri da ricalcolare"),
+            informaSessione(QStringLiteral("Impossibile eseguire l'operazione richiesta:\r\nIn quanto esistono quadri da ricalcolare"),
                     tmInformazione);
             return false;
         }
@@ -741,7 +738,7 @@ void TSessioneDichiarante::LeggiAppunti()
     const QString tabella = GetNomeTabellaRes(IdResAppunti);
     if (PrgConf.CurrDich.CodFiscReale.isEmpty() || tabella.isEmpty())
         return;
-    Appunti = SQLGetValoreCampo(tabella, Key1, PrgConf.CurrDich.CodFiscReale, QStringLiteral("descriz"), QString(), false)
+    Appunti = SQLGetValoreCampo(tabella, ColonnaKey1, PrgConf.CurrDich.CodFiscReale, QStringLiteral("descriz"), QString(), false)
                   .toString();
 }
 
@@ -754,7 +751,7 @@ bool TSessioneDichiarante::SalvaAppunti()
     TLivelloTransazione livello;
     return livello.Iniziato() &&
            VerificaLockScrittura(PrgConf.CurrDich.CodFiscReale, QStringLiteral("Gli appunti non sono stati salvati.")) &&
-           SetValoreCampoChiave(tabella, {Key1}, {PrgConf.CurrDich.CodFiscReale}, {QStringLiteral("descriz")}, {Appunti.trimmed()},
+           SetValoreCampoChiave(tabella, {ColonnaKey1}, {PrgConf.CurrDich.CodFiscReale}, {QStringLiteral("descriz")}, {Appunti.trimmed()},
                                 msModificaOAggiunta) &&
            livello.Consolida();
 }

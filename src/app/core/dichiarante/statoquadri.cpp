@@ -38,7 +38,7 @@ QString leggi(const QString &tabella, const QString &codFisc, const QString &cam
     return SQLGetValoreCampo(tabella, CampoChiave, codFisc, campo, QString(), false, tdStringa).toString().trimmed();
 }
 
-bool scrivi(const QString &codFisc, const QStringList &campi, QVariantList valori)
+bool scriviStato(const QString &codFisc, const QStringList &campi, QVariantList valori)
 {
     if (codFisc.isEmpty())
         return true;
@@ -73,7 +73,7 @@ void applicaStatoQuadro(int idRes, const QString &codFisc, QString &stato, QStri
         relaz[p] = QLatin1Char('V');
 }
 
-bool esisteDichiarazione(const QString &codFisc)
+bool esisteQuadroFrontespizio(const QString &codFisc)
 {
     const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
     return !tabella.isEmpty() &&
@@ -132,12 +132,12 @@ bool ReadRelazioniQuadri(const QString &CodFisc, QString &Testo)
 
 bool ScriviStatusSQ(const QString &CodFisc, const QString &Testo)
 {
-    return scrivi(CodFisc, {QStringLiteral("statosq")}, {Testo});
+    return scriviStato(CodFisc, {QStringLiteral("statosq")}, {Testo});
 }
 
 bool ScriviRelazioniQuadri(const QString &CodFisc, const QString &Testo)
 {
-    return scrivi(CodFisc, {QStringLiteral("relazsq")}, {Testo});
+    return scriviStato(CodFisc, {QStringLiteral("relazsq")}, {Testo});
 }
 
 bool EsistonoQuadriDaRicalcolare(const QString &CodFisc)
@@ -209,7 +209,7 @@ bool UpdateStatusSQ(int IdRes, const QString &CodFisc)
         // not change are not written: a visit (a mask opened and closed, a declarant opened on
         // another workstation) does not make its user the last to change the declaration.
         const bool cambiato = !giaScritto || stato != statoLetto || relaz != relazLetta;
-        if (cambiato && !scrivi(CodFisc, {QStringLiteral("statosq"), QStringLiteral("relazsq")}, {stato, relaz}))
+        if (cambiato && !scriviStato(CodFisc, {QStringLiteral("statosq"), QStringLiteral("relazsq")}, {stato, relaz}))
             return false;
         if (notificaStato())
             notificaStato()();
@@ -225,7 +225,7 @@ bool AggiornaStatoSchedaAnagrafica(int IdRes, const QString &CodFisc)
     if (CodFisc.isEmpty())
         return true;
     try {
-        if (!esisteDichiarazione(CodFisc))
+        if (!esisteQuadroFrontespizio(CodFisc))
             return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("AggiornaStatoSchedaAnagrafica"),

@@ -18,6 +18,9 @@ inline constexpr int LunghezzaStatoSQ = 100;
 
 // The cover-page table's section number (it holds both strings).
 inline constexpr int IdResFrontespizio = 3;
+// The declarants' register and the declarant's personal data.
+inline constexpr int IdResRegistro = 0;
+inline constexpr int IdResAnagraficaDichiarante = 99;
 
 // An all-"V" string of 100 characters.
 QString StatoSQVuoto();

@@ -15,13 +15,12 @@
 #include "foundation/core/valori/numerodigitato.h"
 #include "foundation/core/valori/testi.h"
 #include "foundation/core/finestre/utilitafinestre.h"
+#include "app/core/dichiarante/statoquadri.h"
 
 #include <QDateTime>
 #include <QDir>
 
 namespace {
-
-constexpr int IdResRegistro = 0;
 
 std::function<void(TInfoSocieta &)> finestra;
 

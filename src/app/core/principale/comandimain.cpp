@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int IdResAnagraficaDichiarante = 99;
 constexpr int IdResAltriDatiAnagrafici = 98;
 
 bool dichiaranteCorrente()

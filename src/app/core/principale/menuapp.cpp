@@ -32,7 +32,7 @@ QDate dataBreve(const QString &testo)
     return LeggiData(testo.trimmed().section(QLatin1Char(' '), 0, 0), data) ? data : QDate();
 }
 
-void scrivi(TMemIniFile &ini, const QDate &dataExe)
+void scriviMenu(TMemIniFile &ini, const QDate &dataExe)
 {
     const auto &a = PrgConf.AppInfo;
     ini.Clear();
@@ -71,7 +71,7 @@ void AggiornaFileMenuApp()
         // A program at least as new wrote it; with no date of our own we cannot claim to be newer.
         if (dataFile.isValid() && (!dataExe.isValid() || dataFile >= dataExe))
             return;
-        scrivi(*ini, dataExe);
+        scriviMenu(*ini, dataExe);
         UpdateMemIniFile(ini.get());
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("AggiornaFileMenuApp"), QStringLiteral("Nome file: ") + nomeFile);

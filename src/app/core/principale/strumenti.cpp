@@ -49,13 +49,13 @@ const std::array<TVoceMenuSkin, 26> VociMenuSkin{{
 
 namespace {
 
-TFinestreStrumenti finestre;
+TFinestreStrumenti finestreStrumenti;
 
 } // namespace
 
 void ImpostaFinestreStrumenti(TFinestreStrumenti Finestre)
 {
-    finestre = std::move(Finestre);
+    finestreStrumenti = std::move(Finestre);
 }
 
 namespace {
@@ -72,13 +72,13 @@ const TComandoStrumenti comandiStrumenti[] = {
     {IdApriCartellaAggiornamenti, [](int) { ApriDocumento(PrgConf.Dirs.Aggiornamenti); }},
     {IdResponsabilita,
      [](int) {
-         if (finestre.CreaResponsabilitaForm)
-             finestre.CreaResponsabilitaForm(false);
+         if (finestreStrumenti.CreaResponsabilitaForm)
+             finestreStrumenti.CreaResponsabilitaForm(false);
      }},
     {IdSuggerimenti,
      [](int) {
-         if (finestre.ApriSuggerimenti)
-             finestre.ApriSuggerimenti();
+         if (finestreStrumenti.ApriSuggerimenti)
+             finestreStrumenti.ApriSuggerimenti();
      }},
     {IdGestioneAccounts, [](int) { OpenAccountsManagerForm(false); }},
     {IdImpostazioniServizi,
@@ -95,8 +95,8 @@ bool EseguiComandoStrumenti(int IdComando, int lParam)
             return true;
         }
     if (const int skin = GetSkinDaIdMenu(IdComando); skin >= 0) {
-        if (finestre.SetSkinGlb)
-            finestre.SetSkinGlb(skin);
+        if (finestreStrumenti.SetSkinGlb)
+            finestreStrumenti.SetSkinGlb(skin);
         return true;
     }
     if (IdComando >= IdMenuVideo && IdComando <= IdUltimoLinkVideo) {
@@ -119,7 +119,7 @@ QList<int> ComandiStrumenti()
 
 bool ApriLinkVideo(int IdComando)
 {
-    const QString link = finestre.LinkVoce ? finestre.LinkVoce(IdComando).trimmed() : QString();
+    const QString link = finestreStrumenti.LinkVoce ? finestreStrumenti.LinkVoce(IdComando).trimmed() : QString();
     if (link.isEmpty())
         return false;
     if (!IndirizzoWeb(QUrl(link, QUrl::StrictMode))) {

@@ -3,40 +3,40 @@
 #include "foundation/core/servizi/serviziinstallati.h"
 
 namespace {
-TServiziVicini servizi;
+TServiziVicini serviziVicini;
 
 bool aggiungi(const QString &codice, bool terreni, int idRes, bool &aggiunti)
 {
     aggiunti = false;
-    return servizi.AggiungiDaElencoImmobili ? servizi.AggiungiDaElencoImmobili(codice, terreni, idRes, aggiunti) : false;
+    return serviziVicini.AggiungiDaElencoImmobili ? serviziVicini.AggiungiDaElencoImmobili(codice, terreni, idRes, aggiunti) : false;
 }
 } // namespace
 
 void ImpostaServiziVicini(TServiziVicini Servizi)
 {
-    servizi = std::move(Servizi);
+    serviziVicini = std::move(Servizi);
 }
 
 const TServiziVicini &ServiziVicini()
 {
-    return servizi;
+    return serviziVicini;
 }
 
 void ViewTrascoForm(bool Flag)
 {
-    if (servizi.ViewTrascoForm)
-        servizi.ViewTrascoForm(Flag);
+    if (serviziVicini.ViewTrascoForm)
+        serviziVicini.ViewTrascoForm(Flag);
 }
 
 void ViewModificaTabelle()
 {
-    if (servizi.ViewModificaTabelle)
-        servizi.ViewModificaTabelle();
+    if (serviziVicini.ViewModificaTabelle)
+        serviziVicini.ViewModificaTabelle();
 }
 
 bool AggiornaElencoImmobili(const QString &CodiceFiscale)
 {
-    return servizi.AggiornaElencoImmobili ? servizi.AggiornaElencoImmobili(CodiceFiscale) : false;
+    return serviziVicini.AggiornaElencoImmobili ? serviziVicini.AggiornaElencoImmobili(CodiceFiscale) : false;
 }
 
 bool AggiungiTerreniDaElencoImmobili(const QString &CodiceFiscale, int IdRes, bool &Aggiunti)
@@ -51,8 +51,8 @@ bool AggiungiFabbricatiDaElencoImmobili(const QString &CodiceFiscale, int IdRes,
 
 void MostraElencoImmobili(const QString &CodiceFiscale, bool Terreni)
 {
-    if (servizi.MostraElencoImmobili)
-        servizi.MostraElencoImmobili(CodiceFiscale, Terreni);
+    if (serviziVicini.MostraElencoImmobili)
+        serviziVicini.MostraElencoImmobili(CodiceFiscale, Terreni);
 }
 
 QStringList VociVuote(const TServiziVicini &Servizi)

@@ -22,11 +22,6 @@
 
 namespace {
 
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 // Holds every other workstation off the archive while a restore replaces it: the full lock, and
 // the declarants they hold taken from them (their next save finds its lock lost and is refused,
 // never written over the restored archive). While another workstation runs a work on the whole
@@ -98,19 +93,19 @@ int RimuoviResiduiBackup(const QString &Cartella)
 
 QString GetDirectoryBackup()
 {
-    if (!connesso() || UniDB->Parametri().CartellaSQLite.isEmpty())
+    if (!UniDBConnesso() || UniDB->Parametri().CartellaSQLite.isEmpty())
         return QString();
     return ConSeparatore(UniDB->Parametri().CartellaSQLite) + QStringLiteral("Backup/");
 }
 
 bool EsisteFileBackup(const QString &NomeFile)
 {
-    return connesso() && QFileInfo::exists(NomeFile);
+    return UniDBConnesso() && QFileInfo::exists(NomeFile);
 }
 
 bool DeleteFileBackup(const QString &PathBackup, const QString &DataStart)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     try {
         const QString limite = QString(DataStart).remove(u'/').remove(u'-');
@@ -133,7 +128,7 @@ bool DeleteFileBackup(const QString &PathBackup, const QString &DataStart)
 bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, const QString &Nome,
                     const QString &Descrizione, bool Verifica)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     if (NomeDatabase.isEmpty()) {
         ViewMessaggio({QStringLiteral("Funzione BackupDatabase: Nome database non assegnato"),
@@ -204,7 +199,7 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
 
 bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const bool corrente = NomeDatabase.compare(UniDB->Database(), Qt::CaseInsensitive) == 0;
     bool esito = false;
@@ -274,7 +269,7 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
 
 bool ShrinkDatabase()
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     try {
         const auto tabelle = UniDB->GetListaTabelle(QString(), false);
@@ -291,7 +286,7 @@ bool ShrinkDatabase()
 
 TListaUtentiConnessi GetListaUtentiConnessi()
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return {};
     try {
         QSqlDatabase db = UniDB->Connessione();
@@ -316,7 +311,7 @@ TListaUtentiConnessi GetListaUtentiConnessi()
 
 int GetNumeroUtentiConnessi(const QString &ExeName)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return 0;
     // One per workstation process: a program may hold more than one connection (its locks).
     const QString programma = QFileInfo(ExeName).fileName();

@@ -172,7 +172,7 @@ bool cartellaValida(QString &cartella)
 }
 
 // The tables of the archive without the lock store, which the operations never touch.
-QStringList tabelleArchivio()
+QStringList tabelleDaCopiare()
 {
     QStringList tabelle = UniDB->GetListaTabelle(QString(), false).value_or(QStringList());
     if (Locks) {
@@ -441,7 +441,7 @@ TConclusione concludi(const QStringList &tabelle, TAttesaXML &attesa, TLivelloTr
     VerificaVincoliTabelle();
     const QString database = GetNomeDatabase();
     attesa.Riga(2, QStringLiteral("Ricostruzione indici database ") + database + QStringLiteral(" in corso.."));
-    const QStringList tutte = tabelleArchivio();
+    const QStringList tutte = tabelleDaCopiare();
     for (int i = 0; i < tutte.size(); ++i) {
         attesa.Riga(3, QStringLiteral("Tabella: ") + tutte[i]);
         attesa.Riga(4, QString::number(i + 1) + QStringLiteral(" di ") + QString::number(tutte.size()));
@@ -631,7 +631,7 @@ bool BackupDatabaseInXMLCartella(const QString &Cartella)
     };
     try {
         TAttesaXML attesa(QStringLiteral("Backup database: ") + database + QStringLiteral(" in corso..."));
-        const QStringList tabelle = tabelleArchivio();
+        const QStringList tabelle = tabelleDaCopiare();
         if (tabelle.isEmpty())
             return false;
         TRiepilogo riepilogo{database, (PrgConf.AppInfo.Sigla + u' ' + QString::number(AnnoEdizione)).trimmed(),
@@ -704,7 +704,7 @@ bool RestoreDatabaseInXMLCartella(const QString &Cartella)
             return false;
         // Only the tables the backup holds are replaced: any other table of the archive stays.
         attesa.Riga(2, QStringLiteral("Eliminazione tabelle in corso..."));
-        const QStringList esistenti = tabelleArchivio();
+        const QStringList esistenti = tabelleDaCopiare();
         for (int i = 0; i < esistenti.size(); ++i) {
             if (righeAttese(riepilogo, esistenti[i]) < 0)
                 continue;

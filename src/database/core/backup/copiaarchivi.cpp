@@ -8,11 +8,6 @@
 
 namespace {
 
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 void controllaNome(const QString &nome)
 {
     if (!IsIdentificatoreValido(nome) || IsTabellaTemporanea(nome))
@@ -24,7 +19,7 @@ void controllaNome(const QString &nome)
 bool CopiaTabellaDatabase(const QString &Sorgente, const QString &Destinazione, const QString &NomeTabella,
                           const QString &CampoChiave)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     try {
         for (const QString &nome : {Sorgente, Destinazione, NomeTabella})
@@ -43,7 +38,7 @@ bool CopiaTabellaDatabase(const QString &Sorgente, const QString &Destinazione, 
 
 bool EliminaTabellaDatabase(const QString &NomeDatabase, const QString &NomeTabella)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     try {
         controllaNome(NomeDatabase);
@@ -59,7 +54,7 @@ bool EliminaTabellaDatabase(const QString &NomeDatabase, const QString &NomeTabe
 
 QDateTime GetDataCreazioneDatabase(const QString &NomeDatabase)
 {
-    if (!connesso() || !IsIdentificatoreValido(NomeDatabase))
+    if (!UniDBConnesso() || !IsIdentificatoreValido(NomeDatabase))
         return {};
     try {
         return UniDB->Dialetto().DataCreazioneArchivio(UniDB->Parametri(), NomeDatabase);

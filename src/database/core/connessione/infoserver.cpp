@@ -8,21 +8,14 @@
 #include <QSqlDatabase>
 #include <QUuid>
 
-namespace {
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-} // namespace
-
 QDateTime GetDataOraServer()
 {
-    return connesso() ? UniDB->GetDataOraServer() : QDateTime();
+    return UniDBConnesso() ? UniDB->GetDataOraServer() : QDateTime();
 }
 
 QString GetNomeIstanza()
 {
-    return connesso() ? UniDB->GetNomeIstanza() : QString();
+    return UniDBConnesso() ? UniDB->GetNomeIstanza() : QString();
 }
 
 QString GetServerDB()
@@ -42,17 +35,17 @@ QString GetUtenteDB()
 
 std::optional<QStringList> GetListaDatabase()
 {
-    return connesso() ? UniDB->GetListaDatabase() : std::nullopt;
+    return UniDBConnesso() ? UniDB->GetListaDatabase() : std::nullopt;
 }
 
 std::optional<QStringList> GetListaTabelle(const QString &NomeDatabase, bool Ordinata)
 {
-    return connesso() ? UniDB->GetListaTabelle(NomeDatabase, Ordinata) : std::nullopt;
+    return UniDBConnesso() ? UniDB->GetListaTabelle(NomeDatabase, Ordinata) : std::nullopt;
 }
 
 TTipoCampo GetTipoCampo(const QString &NomeTabella, const QString &NomeCampo)
 {
-    return connesso() ? UniDB->GetTipoCampo(NomeTabella, NomeCampo) : tcUnknown;
+    return UniDBConnesso() ? UniDB->GetTipoCampo(NomeTabella, NomeCampo) : tcUnknown;
 }
 
 bool FilterSQL(TDataSet *Tabella, const QString &Filtro)

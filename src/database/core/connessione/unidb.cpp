@@ -7,6 +7,7 @@
 #include "database/core/connessione/monitorsql.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -20,10 +21,10 @@ TUniDB *UniDB = nullptr;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 const QString ColonnaLocalizzatore = QStringLiteral("redditi_rl");
 const QString ColonnaVersione = QStringLiteral("redditi_rv");
-constexpr qsizetype MassimoIstruzioniInCache = 64;
+// The shapes of statements kept (columns and parameters) before the cache starts afresh.
+constexpr qsizetype MassimoFormeInCache = 4 * 64;
 
 TServizioLockTabelle *servizioLock = nullptr;
 
@@ -465,7 +466,7 @@ const TUniDB::TForma &TUniDB::forma(const QString &testo, bool conColonne)
     auto it = m_forme.constFind(testo);
     if (it != m_forme.cend())
         return it.value();
-    if (m_forme.size() >= 4 * MassimoIstruzioniInCache)
+    if (m_forme.size() >= MassimoFormeInCache)
         m_forme.clear();
     TForma f;
     f.Tradotto = TraduciSQL(testo, *m_dialetto);
@@ -1065,7 +1066,7 @@ bool TUniDB::EseguiSQLValori(const QString &SQL, const QVariantList &Valori, con
     } catch (...) {
         if (ViewError)
             ViewEccezione(QStringLiteral("EseguiSQL"),
-                          {QStringLiteral("SQL: ") + SQL, QStringLiteral("Nome tabelle di lock: ") + NomeTabelleLock.join(CRLF),
+                          {QStringLiteral("SQL: ") + SQL, QStringLiteral("Nome tabelle di lock: ") + NomeTabelleLock.join(FineRiga),
                            QStringLiteral("Info lock: ") + InfoLock, QStringLiteral("Nome funzione: ") + NomeFunzione});
     }
     if (!NomeTabelleLock.isEmpty() && servizioLock)

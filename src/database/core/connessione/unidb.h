@@ -312,3 +312,9 @@ private:
 };
 
 extern TUniDB *UniDB;
+
+// Whether the program's database is open.
+inline bool UniDBConnesso()
+{
+    return UniDB && UniDB->Connesso();
+}

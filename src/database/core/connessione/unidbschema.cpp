@@ -7,12 +7,12 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/servizi/eventi.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QSqlDatabase>
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 std::function<std::optional<bool>(const QString &)> indiceDaDefinizione;
 
 QString nomeTipoCampo(const TColonnaDb &c)
@@ -154,7 +154,7 @@ bool TUniDB::EsisteCampo(TDataSet *DataSet, const QStringList &NomeCampo)
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("EsisteCampo"), {QString(), QStringLiteral("Nome tabella: ") + GetNomeTabellaFromDataSet(DataSet),
-                                                      QStringLiteral("Nome campo: ") + NomeCampo.join(CRLF)});
+                                                      QStringLiteral("Nome campo: ") + NomeCampo.join(FineRiga)});
         return false;
     }
 }
@@ -242,7 +242,7 @@ bool TUniDB::CreaTabella(const QString &NomeTabella, const TListaCampiDef &Lista
                 throw EErroreDatabase(QStringLiteral("Nome di colonna riservato: ") + c.Nome);
             colonne << c.Nome + QLatin1Char(' ') + m_dialetto->DefinizioneColonna(c);
         }
-        sql = QStringLiteral("create table ") + NomeTabella + QStringLiteral(" (") + CRLF + colonne.join(QStringLiteral(",") + CRLF) +
+        sql = QStringLiteral("create table ") + NomeTabella + QStringLiteral(" (") + FineRiga + colonne.join(QStringLiteral(",") + FineRiga) +
               QLatin1Char(')');
         if (!InizioTransazione())
             return false;

@@ -1,15 +1,12 @@
 #include "database/core/definizioni/campidef.h"
 
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/valori/testi.h"
 
 const std::array<QString, 9> NomeTipoCampoSQL = {
     QStringLiteral("Unknown"),       QStringLiteral("varchar"), QStringLiteral("decimal(15,5)"),
     QStringLiteral("decimal(6,0)"),  QStringLiteral("decimal(6,3)"), QStringLiteral("date"),
     QStringLiteral("text"),          QStringLiteral("decimal(20,6)"), QStringLiteral("blob")};
-
-namespace {
-const QString CRLF = QStringLiteral("\r\n");
-}
 
 TTipoCampo ParadoxToTipoCampo(QChar TipoCampo)
 {
@@ -91,11 +88,11 @@ QString ListaCampiToSQL(const TListaCampiDef &ListaCampi)
                           QString(), tmInformazione);
             return QString();
         }
-        righe += c.Nome + QLatin1Char(' ') + clausola + QLatin1Char(',') + CRLF;
+        righe += c.Nome + QLatin1Char(' ') + clausola + QLatin1Char(',') + FineRiga;
     }
     if (!righe.isEmpty())
-        righe.chop(1 + CRLF.size());
-    return QStringLiteral("(") + CRLF + righe + QStringLiteral(")");
+        righe.chop(1 + FineRiga.size());
+    return QStringLiteral("(") + FineRiga + righe + QStringLiteral(")");
 }
 
 TTipoCampo GetTipoCampo(const TListaCampiDef &ListaCampi, const QString &NomeCampo)

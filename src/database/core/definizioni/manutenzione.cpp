@@ -17,14 +17,9 @@
 
 namespace {
 
-bool connesso()
+std::optional<QStringList> tabelleArchivioConnesso()
 {
-    return UniDB && UniDB->Connesso();
-}
-
-std::optional<QStringList> tabelleArchivio()
-{
-    return connesso() ? UniDB->GetListaTabelle(QString(), false) : std::nullopt;
+    return UniDBConnesso() ? UniDB->GetListaTabelle(QString(), false) : std::nullopt;
 }
 
 void riga(const std::unique_ptr<TWaitForm> &attesa, int numero, const QString &testo)
@@ -42,7 +37,7 @@ bool svuota(const QString &tabella)
 
 void VerificaVincoliTabelle()
 {
-    const std::optional<QStringList> tabelle = tabelleArchivio();
+    const std::optional<QStringList> tabelle = tabelleArchivioConnesso();
     if (!tabelle || tabelle->isEmpty())
         return;
     std::unique_ptr<TWaitForm> attesa;
@@ -89,7 +84,7 @@ void VerificaVincoliTabelle()
 
 bool RistrutturaVincoliTabella(const QString &NomeTabella)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     if (!StartLockNomeTabella(NomeTabella, QStringLiteral("Ristrutturazione vincoli tabella"), false))
         return false;
@@ -140,7 +135,7 @@ bool RistrutturaVincoliTabella(const QString &NomeTabella)
 
 bool VerificaIndici()
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const QString database = GetNomeDatabase();
     std::unique_ptr<TWaitForm> attesa = CreateWaitForm(QStringLiteral("Verifica indici database ") + database + QStringLiteral(" in corso..."));
@@ -163,7 +158,7 @@ bool VerificaIndici()
                     CreaIndiceDaFileRes(res);
             }
             ChiudiQuery(q);
-            if (const std::optional<QStringList> tabelle = tabelleArchivio()) {
+            if (const std::optional<QStringList> tabelle = tabelleArchivioConnesso()) {
                 const int t = static_cast<int>(tabelle->size());
                 for (int i = 0; i < t; ++i) {
                     riga(attesa, 3, QStringLiteral("Tabella: ") + (*tabelle)[i]);
@@ -185,13 +180,13 @@ bool VerificaIndici()
 
 bool RebuildIndici()
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const QString database = GetNomeDatabase();
     std::unique_ptr<TWaitForm> attesa = CreateWaitForm(QStringLiteral("Rebuild indici database ") + database + QStringLiteral(" in corso..."));
     bool esito = false;
     try {
-        const std::optional<QStringList> tabelle = tabelleArchivio();
+        const std::optional<QStringList> tabelle = tabelleArchivioConnesso();
         if (tabelle && !tabelle->isEmpty()) {
             esito = true;
             const int n = static_cast<int>(tabelle->size());

@@ -33,7 +33,6 @@ const TResInterna ResInterne[12] = {{0, "au-" EDIZIONE_ANNO ".res"},          {5
 
 namespace {
 
-const QString Globale = QStringLiteral("globale");
 constexpr int MassimoIdRes = 1000;
 
 // Without a list (before loading, after freeing) every lookup answers as for a missing IdRes.
@@ -119,7 +118,7 @@ public:
     void Esegui()
     {
         globale();
-        chiaviRipetute(Globale);
+        chiaviRipetute(SezioneGlobaleRes);
         nomeTabella();
         fileMaschera();
         if (m_res.SectionCount() < 2)
@@ -133,7 +132,7 @@ public:
                 normalizza(m_res.GetSection(i));
             return;
         }
-        QSet<QString> sezioniViste = {piega(Globale)};
+        QSet<QString> sezioniViste = {piega(SezioneGlobaleRes)};
         QHash<int, QString> idMask;
         for (int i = 1; i < m_res.SectionCount(); ++i)
             colonna(i, sezioniViste, idMask);
@@ -152,11 +151,11 @@ private:
 
     void globale() const
     {
-        const int indice = m_res.IndexOfSection(Globale);
+        const int indice = m_res.IndexOfSection(SezioneGlobaleRes);
         if (indice < 0)
-            GeneraEccezioneRighe({QStringLiteral("Sezione non trovata: ") + Globale, resMinuscolo(), m_inf});
+            GeneraEccezioneRighe({QStringLiteral("Sezione non trovata: ") + SezioneGlobaleRes, resMinuscolo(), m_inf});
         if (indice > 0)
-            GeneraEccezioneRighe({QStringLiteral("La sezione [") + Globale + QStringLiteral("] deve essere sempre la prima"),
+            GeneraEccezioneRighe({QStringLiteral("La sezione [") + SezioneGlobaleRes + QStringLiteral("] deve essere sempre la prima"),
                                   resMinuscolo(), m_inf});
     }
 
@@ -175,8 +174,8 @@ private:
 
     void nomeTabella()
     {
-        QString nome = m_ini.ReadString(Globale, QStringLiteral("FileDBF")).trimmed().toLower();
-        const QStringList righe = {QStringLiteral("Nome tabella non valida: ") + nome, QStringLiteral("Sezione: ") + Globale,
+        QString nome = m_ini.ReadString(SezioneGlobaleRes, QStringLiteral("FileDBF")).trimmed().toLower();
+        const QStringList righe = {QStringLiteral("Nome tabella non valida: ") + nome, QStringLiteral("Sezione: ") + SezioneGlobaleRes,
                                    resMinuscolo(), m_inf};
         if ((!nome.isEmpty() && nome.front().isDigit()) || nome.contains(u'-'))
             GeneraEccezioneRighe(righe);
@@ -185,21 +184,21 @@ private:
                 ViewMessaggio(righe, QString(), tmInformazione);
             nome = nome.left(nome.lastIndexOf(u'.'));
         }
-        m_ini.WriteString(Globale, QStringLiteral("FileDBF"), nome);
+        m_ini.WriteString(SezioneGlobaleRes, QStringLiteral("FileDBF"), nome);
     }
 
     void fileMaschera()
     {
-        const QString nome = m_ini.ReadString(Globale, QStringLiteral("FileMSK")).trimmed().toLower();
+        const QString nome = m_ini.ReadString(SezioneGlobaleRes, QStringLiteral("FileMSK")).trimmed().toLower();
         if (nome.isEmpty())
             return;
         if (nome.contains(u'$'))
-            GeneraEccezioneRighe({QStringLiteral("Trovato identificativo $(DatiComuni)"), QStringLiteral("Sezione: ") + Globale,
+            GeneraEccezioneRighe({QStringLiteral("Trovato identificativo $(DatiComuni)"), QStringLiteral("Sezione: ") + SezioneGlobaleRes,
                                   resMinuscolo(), m_inf});
         if (!EsisteFileTabella(nome))
-            GeneraEccezioneRighe({resMaiuscolo(), m_inf, QStringLiteral("Sezione: ") + Globale,
+            GeneraEccezioneRighe({resMaiuscolo(), m_inf, QStringLiteral("Sezione: ") + SezioneGlobaleRes,
                                   QStringLiteral("File non trovato: ") + nome});
-        m_ini.WriteString(Globale, QStringLiteral("FileMSK"), nome);
+        m_ini.WriteString(SezioneGlobaleRes, QStringLiteral("FileMSK"), nome);
     }
 
     void colonna(int i, QSet<QString> &sezioniViste, QHash<int, QString> &idMask)
@@ -496,12 +495,12 @@ QString TResInfo::GetSection(int Index) const
 
 QString TResInfo::GetNomeTabella() const
 {
-    return m_ini->ReadString(Globale, QStringLiteral("FileDBF")).toLower();
+    return m_ini->ReadString(SezioneGlobaleRes, QStringLiteral("FileDBF")).toLower();
 }
 
 QString TResInfo::GetFileMSK() const
 {
-    return m_ini->ReadString(Globale, QStringLiteral("FileMSK"));
+    return m_ini->ReadString(SezioneGlobaleRes, QStringLiteral("FileMSK"));
 }
 
 // --- loading

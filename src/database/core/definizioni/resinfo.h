@@ -20,6 +20,12 @@
 
 class TMemIniFile;
 
+// The section of a ".res" that names the table; the columns follow it.
+inline const QString SezioneGlobaleRes = QStringLiteral("globale");
+// The key columns the tables share: the declarant's code and the number of the element.
+inline const QString ColonnaKey1 = QStringLiteral("key1");
+inline const QString ColonnaKey2 = QStringLiteral("key2");
+
 // One loaded ".res": its text in memory (values rewritten by the loader: table and mask names in
 // lower case, fixed lengths of the non-text types), the section names in file order.
 class TResInfo {

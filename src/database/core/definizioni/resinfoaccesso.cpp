@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString Globale = QStringLiteral("globale");
-
 QString senzaCartella(const QString &nome)
 {
     QString n = nome;
@@ -81,16 +79,16 @@ void SetViewListaRes(int IdRes, const QString &ListaNomeCampi, int SortOrder, co
     if (!res)
         return;
     TMemIniFile &ini = res->MemIniFile();
-    ini.WriteString(Globale, QStringLiteral("ViewListaNomeCampi"), ListaNomeCampi.isEmpty() ? QStringLiteral("*") : ListaNomeCampi);
-    ini.WriteInteger(Globale, QStringLiteral("ViewListaSortOrder"), SortOrder);
-    ini.WriteString(Globale, QStringLiteral("ViewListaGroupField"), GroupField);
-    ini.WriteString(Globale, QStringLiteral("ViewListaDetail"), Detail);
+    ini.WriteString(SezioneGlobaleRes, QStringLiteral("ViewListaNomeCampi"), ListaNomeCampi.isEmpty() ? QStringLiteral("*") : ListaNomeCampi);
+    ini.WriteInteger(SezioneGlobaleRes, QStringLiteral("ViewListaSortOrder"), SortOrder);
+    ini.WriteString(SezioneGlobaleRes, QStringLiteral("ViewListaGroupField"), GroupField);
+    ini.WriteString(SezioneGlobaleRes, QStringLiteral("ViewListaDetail"), Detail);
 }
 
 void SetFileMSKRes(int IdRes, const QString &FileMSK)
 {
     if (TResInfo *res = GetResInfo(IdRes, 0))
-        res->MemIniFile().WriteString(Globale, QStringLiteral("FileMSK"), FileMSK);
+        res->MemIniFile().WriteString(SezioneGlobaleRes, QStringLiteral("FileMSK"), FileMSK);
 }
 
 QString GetNomiCampiRes(int IdRes, int N)
@@ -130,7 +128,7 @@ QString GetNomeTabellaDaFileRes(const QString &NomeFileRes)
 {
     try {
         const std::unique_ptr<TMemIniFile> ini = FileTabellaToMemIni(NomeFileRes);
-        return ini ? ini->ReadString(Globale, QStringLiteral("FileDBF")).toLower() : QString();
+        return ini ? ini->ReadString(SezioneGlobaleRes, QStringLiteral("FileDBF")).toLower() : QString();
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("GetNomeTabellaDaFileRes"), QStringLiteral("Nome file res: ") + NomeFileRes);
         return QString();

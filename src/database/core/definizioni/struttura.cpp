@@ -18,11 +18,6 @@
 
 namespace {
 
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 // The column as the definition wants it: kind and, for texts, the length, for decimals the scale.
 bool colonnaConforme(const TColonnaDb &c, QChar lettera, int lunghezza)
 {
@@ -36,12 +31,6 @@ bool colonnaConforme(const TColonnaDb &c, QChar lettera, int lunghezza)
     case 'E': return c.Genere == TGenereCampo::gcDecimale && c.Size == 6;
     default: return true;
     }
-}
-
-void chiama(const TProgressCallBack &callBack, const QString &descr, int posizione, int massimo)
-{
-    if (callBack)
-        callBack(descr, posizione, massimo);
 }
 
 // Whether a value holds data: not null, not an empty text, not zero.
@@ -100,7 +89,7 @@ bool conservaColonneTolte(int IdRes, const QString &nome, TDataSet &righe)
 
 int VerificaStruttura(int IdRes)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return -1;
     const QString nome = GetNomeTabellaRes(IdRes, 1);
     if (nome.isEmpty())
@@ -151,7 +140,7 @@ int VerificaStruttura(int IdRes)
 
 bool CopiaRigheInTabella(TDataSet &Sorgente, const QString &NomeTabella, const TProgressCallBack &CallBack)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     TUniQuery *dest = nullptr;
     try {
@@ -173,7 +162,7 @@ bool CopiaRigheInTabella(TDataSet &Sorgente, const QString &NomeTabella, const T
                 dest->SetValore(d, Sorgente.Valore(s));
             dest->Post();
             if (++n % 50 == 0)
-                chiama(CallBack, QStringLiteral("Copia tabella ") + NomeTabella, n, totale);
+                ChiamaProgresso(CallBack, QStringLiteral("Copia tabella ") + NomeTabella, n, totale);
         }
         ChiudiQuery(dest);
         return true;
@@ -188,7 +177,7 @@ bool CopiaRigheInTabella(TDataSet &Sorgente, const QString &NomeTabella, const T
 
 bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBack)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const QString nome = GetNomeTabellaRes(IdRes, 1);
     if (nome.isEmpty())
@@ -202,7 +191,7 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
             RaiseHandleEventApp(MSG_BEFORE_RESTRUCTURE_FILE_DBF, IdRes, 0);
         livello.emplace();
         if (livello->Iniziato()) {
-            chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" in corso..."), 0, 0);
+            ChiamaProgresso(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" in corso..."), 0, 0);
             // While this workstation holds the table lock, the reopenings below ask for no lock.
             bloccata = StartLockNomeTabella(nome, QStringLiteral("Ristrutturazione tabella"), false);
             if (bloccata) {
@@ -210,12 +199,12 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
                 q = EseguiQuery(QStringLiteral("select * from ") + nome, false, QString(), true);
             }
             if (q) {
-                chiama(CallBack, QStringLiteral("Backup tabella ") + nome, 0, 0);
+                ChiamaProgresso(CallBack, QStringLiteral("Backup tabella ") + nome, 0, 0);
                 if (conservaColonneTolte(IdRes, nome, *q) && EliminaTabella(nome) &&
                     CreaTabellaDaIdRes(IdRes, QString(), QString(), false, false) &&
                     CopiaRigheInTabella(*q, nome, CallBack)) {
                     CreaIndice(nome);
-                    chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" completata"), 100, 100);
+                    ChiamaProgresso(CallBack, QStringLiteral("Ristrutturazione tabella ") + nome + QStringLiteral(" completata"), 100, 100);
                     if (Eventi)
                         RaiseHandleEventApp(MSG_AFTER_RESTRUCTURE_FILE_DBF, IdRes, 0);
                     esito = livello->Consolida();
@@ -233,7 +222,7 @@ bool RistrutturaTabella(int IdRes, bool Eventi, const TProgressCallBack &CallBac
         EndLockNomeTabella(nome);
     }
     livello.reset();
-    chiama(CallBack, QString(), 0, 0);
+    ChiamaProgresso(CallBack, QString(), 0, 0);
     return esito;
 }
 
@@ -249,7 +238,7 @@ bool ConfrontaListaCampi(const TListaCampiDef &A, const TListaCampiDef &B)
 
 bool VerificaChiaviRiga(const TProgressCallBack &CallBack)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const std::optional<QStringList> tabelle = UniDB->GetListaTabelle(QString(), false);
     if (!tabelle)
@@ -259,13 +248,13 @@ bool VerificaChiaviRiga(const TProgressCallBack &CallBack)
         if (!IsIdentificatoreValido(t) || UniDB->HaChiaveRiga(t))
             continue;
         fatto = true;
-        chiama(CallBack, QStringLiteral("Ristrutturazione tabella ") + t + QStringLiteral(" in corso..."), 0, 0);
+        ChiamaProgresso(CallBack, QStringLiteral("Ristrutturazione tabella ") + t + QStringLiteral(" in corso..."), 0, 0);
         if (!StartLockNomeTabella(t, QStringLiteral("Ristrutturazione tabella"), false))
             continue;
         UniDB->AggiungiChiaveRiga(t);
         EndLockNomeTabella(t);
     }
     if (fatto)
-        chiama(CallBack, QString(), 0, 0);
+        ChiamaProgresso(CallBack, QString(), 0, 0);
     return true;
 }

@@ -63,12 +63,6 @@ bool registraMarca(qint64 Prima)
     return livello.Consolida();
 }
 
-void chiama(const TProgressCallBack &callBack, const QString &descr, int posizione, int massimo)
-{
-    if (callBack)
-        callBack(descr, posizione, massimo);
-}
-
 } // namespace
 
 void ProgressoSplash(const QString &Descr, int Position, int Max)
@@ -91,7 +85,7 @@ bool CreaTabellaDiPartenza(int IdRes, bool Eventi, const TProgressCallBack &Call
         if (Eventi)
             RaiseHandleEventApp(MSG_BEFORE_CHECK_FILE_DBF, IdRes, 0);
         if (EsisteTabella(nome, false)) {
-            chiama(CallBack, QStringLiteral("Verifica tabella: ") + nome, IdRes + 1, Max);
+            ChiamaProgresso(CallBack, QStringLiteral("Verifica tabella: ") + nome, IdRes + 1, Max);
             const int struttura = VerificaStruttura(IdRes);
             if (struttura == -1)
                 return false;
@@ -101,7 +95,7 @@ bool CreaTabellaDiPartenza(int IdRes, bool Eventi, const TProgressCallBack &Call
                 RaiseHandleEventApp(MSG_AFTER_CHECK_FILE_DBF, IdRes, 0);
             return true;
         }
-        chiama(CallBack, QStringLiteral("Creazione tabella: ") + nome, IdRes + 1, Max);
+        ChiamaProgresso(CallBack, QStringLiteral("Creazione tabella: ") + nome, IdRes + 1, Max);
         return CreaTabellaDaIdRes(IdRes, QString(), QString(), Eventi, true);
     } catch (...) {
         ViewEccezione(QStringLiteral("CreaTabellaDiPartenza"),
@@ -129,7 +123,7 @@ bool CreaTabelleDiPartenza(bool Eventi, const TProgressCallBack &CallBack)
         VerificaChiaviRiga(CallBack ? CallBack : TProgressCallBack(ProgressoSplash));
         ProgressoSplash(QString(), 0, 0);
         SetSplashCaption(QStringLiteral("Analisi tabelle completata"), 100, 100);
-        chiama(CallBack, QStringLiteral("Analisi tabelle completata"), 0, 0);
+        ChiamaProgresso(CallBack, QStringLiteral("Analisi tabelle completata"), 0, 0);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("CreaTabelleDiPartenza"), {QStringLiteral("IdRes: ") + QString::number(idRes)});

@@ -10,13 +10,6 @@
 
 namespace {
 
-const QString Globale = QStringLiteral("globale");
-
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 // Columns of a ".res" text: every section after "globale". A section without a valid type stops
 // the reading with a message; the list keeps its length.
 TListaCampiDef listaCampi(const TMemIniFile &ini, const QStringList &sezioni, const QStringList &intestazione)
@@ -41,7 +34,7 @@ TListaCampiDef listaCampi(const TMemIniFile &ini, const QStringList &sezioni, co
 
 bool indiceUnico(const TMemIniFile &ini)
 {
-    return ini.ReadBool(Globale, QStringLiteral("Index"), true);
+    return ini.ReadBool(SezioneGlobaleRes, QStringLiteral("Index"), true);
 }
 
 } // namespace
@@ -62,7 +55,7 @@ TListaCampiDef GetListaCampiTabella(int IdRes)
 
 bool CreaTabellaDaIdRes(int IdRes, const QString &, const QString &NomeAlternativo, bool GeneraMessaggio, bool GeneraIndice)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const TResInfo *res = GetResInfo(IdRes, 1);
     if (!res)
@@ -78,7 +71,7 @@ bool CreaTabellaDaIdRes(int IdRes, const QString &, const QString &NomeAlternati
 
 bool CreaIndiceDaIdRes(int IdRes)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const TResInfo *res = GetResInfo(IdRes, 0);
     const QString nome = res ? res->GetNomeTabella() : QString();
@@ -95,14 +88,14 @@ namespace {
 bool conFileRes(const QString &NomeFileRes, const QString &Funzione,
                 const std::function<bool(const QString &Nome, const TMemIniFile &Ini)> &Azione)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     QString nome;
     try {
         const std::unique_ptr<TMemIniFile> ini = FileTabellaToMemIni(NomeFileRes);
         if (!ini)
             return false;
-        nome = ini->ReadString(Globale, QStringLiteral("FileDBF")).toLower();
+        nome = ini->ReadString(SezioneGlobaleRes, QStringLiteral("FileDBF")).toLower();
         return !nome.isEmpty() && Azione(nome, *ini);
     } catch (...) {
         ViewEccezioneTesto(Funzione, QStringLiteral("Nome tabella: ") + nome);

@@ -54,7 +54,7 @@ struct TCaricatore {
     std::function<bool(const QString &Cartella, const QStringList &File, TDatiTabellaRiferimento &Dati, QString &Errore)> Leggi;
 };
 
-TCampoDef testo(const char *nome, int lunghezza)
+TCampoDef campoTesto(const char *nome, int lunghezza)
 {
     return {QString::fromLatin1(nome), tcText, lunghezza};
 }
@@ -174,7 +174,7 @@ const QList<TCaricatore> &caricatori()
         {TabellaComuni, QStringLiteral("1"),
          {anpr, {QStringLiteral("comuni/municipalities-patch.json")}, variazioni, {QStringLiteral("stati-esteri/countries.json")},
           {QStringLiteral("stati-esteri/deleted-countries.json")}, {QStringLiteral("stati-esteri/countries-patch.json")}},
-         {testo("key1", 4), testo("prov", 2), testo("cap", 5), testo("comune", 100), testo("cocre", 2)},
+         {campoTesto("key1", 4), campoTesto("prov", 2), campoTesto("cap", 5), campoTesto("comune", 100), campoTesto("cocre", 2)},
          [](const QString &cartella, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
              QList<TComuneCF> comuni;
              if (!LeggiComuniCF(cartella, f[2], comuni, e))
@@ -185,47 +185,47 @@ const QList<TCaricatore> &caricatori()
              return true;
          }},
         {QStringLiteral("tbgen_regioni"), QStringLiteral("1"), {anpr, variazioni, {QStringLiteral("regioni.json"), true}},
-         {testo("key1", 2), testo("regione", 60)},
+         {campoTesto("key1", 2), campoTesto("regione", 60)},
          [](const QString &cartella, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
              return LeggiRegioni(cartella, f[1], f[2], d, e);
          }},
         {QStringLiteral("tbgen_2009_prov2reg"), QStringLiteral("1"), {anpr, variazioni, {QStringLiteral("province.json"), true}},
-         {testo("key1", 2), testo("descrizion", 60), testo("regione", 2)},
+         {campoTesto("key1", 2), campoTesto("descrizion", 60), campoTesto("regione", 2)},
          [](const QString &cartella, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
              return LeggiProvince(cartella, f[1], f[2], d, e);
          }},
         {QStringLiteral("tbgen_ateco2025"), QStringLiteral("1"), {{QStringLiteral("ateco/ateco_2025.csv")}},
-         {testo("key1", 8), testo("descr", 250)},
+         {campoTesto("key1", 8), campoTesto("descr", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiAteco2025(f[0], d, e); }},
         {QStringLiteral("tbgen_2007_atecofin"), QStringLiteral("1"), {{QStringLiteral("ateco/ateco_2022_raw.csv")}},
-         {testo("key1", 8), testo("descr", 250)},
+         {campoTesto("key1", 8), campoTesto("descr", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiAteco2007(f[0], d, e); }},
         {QStringLiteral("tbgen_f24_codici_tributo"), QStringLiteral("1"), {{QStringLiteral("f24/TABELLA_EREL_*.xlsx")}},
-         {testo("key1", 4), testo("descrizion", 300), testo("sezione", 1)},
+         {campoTesto("key1", 4), campoTesto("descrizion", 300), campoTesto("sezione", 1)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiCodiciTributoF24(f[0], d, e); }},
         {QStringLiteral("tbgen_cauinps"), QStringLiteral("1"), {{QStringLiteral("f24/Causali_INPS_*.xls")}},
-         {testo("key1", 4), testo("descr", 250)},
+         {campoTesto("key1", 4), campoTesto("descr", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiCausaliInps(f[0], d, e); }},
         // the F24 archive's tax codes: the Agency's and the INPS ones, and the local-tax codes of our own
         {QStringLiteral("f24_v12_tributi"), QStringLiteral("1"),
          {{QStringLiteral("f24/TABELLA_EREL_*.xlsx")}, {QStringLiteral("f24/Causali_INPS_*.xls")},
           {QStringLiteral("f24-tributi-locali.json"), true}},
-         {testo("key1", 6), testo("descrizion", 300), testo("sezione", 1), testo("format_rat", 4), testo("cod_atto", 1),
-          testo("cod_uffici", 1), testo("cod_ente", 10), testo("mod_utiliz", 1)},
+         {campoTesto("key1", 6), campoTesto("descrizion", 300), campoTesto("sezione", 1), campoTesto("format_rat", 4), campoTesto("cod_atto", 1),
+          campoTesto("cod_uffici", 1), campoTesto("cod_ente", 10), campoTesto("mod_utiliz", 1)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) {
              return LeggiTributiArchivioF24(f[0], f[1], f[2], d, e);
          }},
         // the Agency's list of the credit codes with their F24 tax codes, our texts of this edition over it
         {QStringLiteral("tbgen_" EDIZIONE_ANNO "_tributi_ru"), QStringLiteral("2"),
          {{QStringLiteral("modello-sp-2026/crediti-RU-2026.csv")}, {QStringLiteral("tributi-ru-" EDIZIONE_ANNO ".json"), true}},
-         {testo("key1", 2), testo("descriz", 250), testo("codtrib", 60)},
+         {campoTesto("key1", 2), campoTesto("descriz", 250), campoTesto("codtrib", 60)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiCreditiRU(f[0], f[1], d, e); }},
         {QStringLiteral("tbgen_" EDIZIONE_ANNO "_aiuti_stato"), QStringLiteral("1"), {{QStringLiteral("aiuti-di-stato-" EDIZIONE_ANNO ".json"), true}},
-         {testo("key1", 3), testo("descriz", 250)},
+         {campoTesto("key1", 3), campoTesto("descriz", 250)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return leggiAiutiDiStato(f[0], d, e); }},
         // the project's own file: there on every installation, with or without the public sets
         {QStringLiteral("tbgen_giuridica_2005"), QStringLiteral("1"), {{QStringLiteral("natura-giuridica.json"), true}},
-         {testo("key1", 2), testo("descr", 100)},
+         {campoTesto("key1", 2), campoTesto("descr", 100)},
          [](const QString &, const QStringList &f, TDatiTabellaRiferimento &d, QString &e) { return LeggiNaturaGiuridica(f[0], d, e); }},
     };
     return c;
@@ -377,8 +377,8 @@ bool creaRegistro()
 {
     if (EsisteTabella(TabellaRegistroRiferimento, false))
         return true;
-    return CreaTabella(TabellaRegistroRiferimento, {testo("key1", 60), testo("firma", 64), {QStringLiteral("fonti"), tcMemo, 0},
-                                                    testo("caricata", 19), {QStringLiteral("righe"), tcInteger, 0}});
+    return CreaTabella(TabellaRegistroRiferimento, {campoTesto("key1", 60), campoTesto("firma", 64), {QStringLiteral("fonti"), tcMemo, 0},
+                                                    campoTesto("caricata", 19), {QStringLiteral("righe"), tcInteger, 0}});
 }
 
 QString firmaRegistrata(const QString &tabella)

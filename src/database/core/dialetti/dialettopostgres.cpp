@@ -12,16 +12,11 @@
 namespace {
 
 // Tables of the current schema and of this session's temporary schema, temporary first.
-const QString OidTabella = QStringLiteral(
+const QString OidTabellaVisibile = QStringLiteral(
     "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace "
     "where c.relname = lower(?) and c.relkind in ('r', 'v', 'p') "
     "and (n.nspname = current_schema() or n.oid = pg_my_temp_schema()) "
     "order by (n.oid = pg_my_temp_schema()) desc limit 1)");
-
-QString quotato(const QString &nome)
-{
-    return QLatin1Char('"') + nome + QLatin1Char('"');
-}
 
 // Creating or removing an archive touches the server's catalogue of collations, which the restore or
 // the removal of another archive locks until it ends: these wait for it as long as a connection
@@ -176,7 +171,7 @@ bool TDialettoPostgres::EsisteArchivio(QSqlDatabase &db, const TDBParams &, cons
 void TDialettoPostgres::CreaArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
 {
     const TAttesaCatalogo attesa(db, m_attesaBlocco);
-    const QString schema = quotato(NomeSchema(nome));
+    const QString schema = NomeQuotatoPostgres(NomeSchema(nome));
     EseguiDiretto(db, QStringLiteral("create schema ") + schema);
     try {
         EseguiDiretto(db, QStringLiteral("create collation ") + schema +
@@ -193,7 +188,7 @@ void TDialettoPostgres::EliminaArchivio(QSqlDatabase &db, const TDBParams &, con
     if (!corrente.isEmpty() && corrente[0][0].toString() == NomeSchema(nome))
         throw EErroreDatabase(QStringLiteral("Impossibile eliminare il database in uso: ") + nome);
     const TAttesaCatalogo attesa(db, m_attesaBlocco);
-    EseguiDiretto(db, QStringLiteral("drop schema ") + quotato(NomeSchema(nome)) + QStringLiteral(" cascade"));
+    EseguiDiretto(db, QStringLiteral("drop schema ") + NomeQuotatoPostgres(NomeSchema(nome)) + QStringLiteral(" cascade"));
 }
 
 QStringList TDialettoPostgres::ListaArchivi(QSqlDatabase &db, const TDBParams &) const
@@ -211,12 +206,12 @@ void TDialettoPostgres::SelezionaArchivio(QSqlDatabase &db, const TDBParams &, c
     }
     if (LeggiRighe(db, QStringLiteral("select 1 from pg_namespace where nspname = ?"), {NomeSchema(nome)}).isEmpty())
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + nome);
-    EseguiDiretto(db, QStringLiteral("set search_path to ") + quotato(NomeSchema(nome)));
+    EseguiDiretto(db, QStringLiteral("set search_path to ") + NomeQuotatoPostgres(NomeSchema(nome)));
 }
 
 bool TDialettoPostgres::EsisteTabella(QSqlDatabase &db, const QString &nome) const
 {
-    return !LeggiRighe(db, QStringLiteral("select 1 where ") + OidTabella + QStringLiteral(" is not null"), {nome}).isEmpty();
+    return !LeggiRighe(db, QStringLiteral("select 1 where ") + OidTabellaVisibile + QStringLiteral(" is not null"), {nome}).isEmpty();
 }
 
 QStringList TDialettoPostgres::ListaTabelle(QSqlDatabase &db, const TDBParams &, const QString &archivio) const
@@ -243,7 +238,7 @@ QList<TColonnaDb> TDialettoPostgres::ColonneTabella(QSqlDatabase &db, const QStr
     const auto righe = LeggiRighe(db,
                                   QStringLiteral("select a.attname, format_type(a.atttypid, a.atttypmod) from pg_attribute a "
                                                  "where a.attrelid = ") +
-                                      OidTabella + QStringLiteral(" and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+                                      OidTabellaVisibile + QStringLiteral(" and a.attnum > 0 and not a.attisdropped order by a.attnum"),
                                   {nome});
     for (const QVariantList &r : righe)
         colonne << DescriviTipoDichiarato(r[0].toString(), r[1].toString());
@@ -267,7 +262,7 @@ QStringList TDialettoPostgres::IndiciTabella(QSqlDatabase &db, const QString &no
 {
     // The primary key is the row key's: not an index of the table's own.
     return primaColonna(LeggiRighe(db, QStringLiteral("select i.relname from pg_index x join pg_class i on i.oid = "
-                                                     "x.indexrelid where not x.indisprimary and x.indrelid = ") + OidTabella,
+                                                     "x.indexrelid where not x.indisprimary and x.indrelid = ") + OidTabellaVisibile,
                                    {nome}));
 }
 
@@ -275,7 +270,7 @@ QStringList TDialettoPostgres::ColonneConDefault(QSqlDatabase &db, const QString
 {
     return primaColonna(LeggiRighe(db, QStringLiteral("select a.attname from pg_attribute a join pg_attrdef d on d.adrelid = "
                                                      "a.attrelid and d.adnum = a.attnum where a.attrelid = ") +
-                                           OidTabella + QStringLiteral(" order by a.attnum"),
+                                           OidTabellaVisibile + QStringLiteral(" order by a.attnum"),
                                    {nome}));
 }
 

@@ -5,6 +5,12 @@
 
 #include "database/core/dialetti/dialetto.h"
 
+// A name between double quotes, as PostgreSQL takes an identifier kept as written.
+inline QString NomeQuotatoPostgres(const QString &nome)
+{
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
 class TDialettoPostgres : public TDialetto {
 public:
     QString NomeDriver() const override { return QStringLiteral("QPSQL"); }

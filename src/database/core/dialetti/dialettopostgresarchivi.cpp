@@ -9,7 +9,7 @@
 namespace {
 
 // The table of a schema, bound as (schema, table).
-const QString OidTabella = QStringLiteral("(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+const QString OidTabellaSchema = QStringLiteral("(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                                           "where n.nspname = ? and c.relname = lower(?) and c.relkind in ('r', 'p'))");
 
 bool esisteSchema(QSqlDatabase &db, const QString &schema)
@@ -32,7 +32,7 @@ QList<TColonnaCatalogo> colonne(QSqlDatabase &db, const QString &schema, const Q
                        "coalesce(pg_get_expr(d.adbin, d.adrelid), ''), a.attnotnull from pg_attribute a "
                        "left join pg_collation co on co.oid = a.attcollation "
                        "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum where a.attrelid = ") +
-            OidTabella + QStringLiteral(" and a.attnum > 0 and not a.attisdropped order by a.attnum"),
+            OidTabellaSchema + QStringLiteral(" and a.attnum > 0 and not a.attisdropped order by a.attnum"),
         {schema, tabella});
     for (const QVariantList &r : righe)
         lista << TColonnaCatalogo{r[0].toInt(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(), r[5].toBool()};
@@ -66,7 +66,7 @@ void creaTabella(const TDialettoPostgres &dialetto, QSqlDatabase &db, const QStr
     const auto indici = LeggiRighe(db,
                                    QStringLiteral("select i.relname, x.indisunique, cast(x.indkey as text) from pg_index x "
                                                   "join pg_class i on i.oid = x.indexrelid where x.indrelid = ") +
-                                       OidTabella + QStringLiteral(" order by i.oid"),
+                                       OidTabellaSchema + QStringLiteral(" order by i.oid"),
                                    {sorgente, tabella});
     for (const QVariantList &r : indici) {
         QStringList campi;

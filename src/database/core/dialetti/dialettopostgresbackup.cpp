@@ -27,11 +27,6 @@
 
 namespace {
 
-QString quotato(const QString &nome)
-{
-    return QLatin1Char('"') + nome + QLatin1Char('"');
-}
-
 // A field of libpq's password file: ":" and "\" escaped.
 QString campoPassfile(const QString &testo)
 {
@@ -165,7 +160,7 @@ void TDialettoPostgres::BackupArchivio(const TDBParams &params, const QString &a
         throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
     eseguiClient(QStringLiteral("pg_dump"),
                  {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-                  QStringLiteral("--schema=") + quotato(NomeSchema(archivio)), QStringLiteral("--file=") + copia,
+                  QStringLiteral("--schema=") + NomeQuotatoPostgres(NomeSchema(archivio)), QStringLiteral("--file=") + copia,
                   argomentoDatabase(params)},
                  params, QStringLiteral("Il backup dell'archivio ") + archivio + QStringLiteral(" non è stato scritto"));
 }
@@ -240,7 +235,7 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
             }
         };
         leggiColonne();
-        const auto nomeTabella = [&](const QString &t) { return quotato(schema) + u'.' + IdentificatoreQuotato(t); };
+        const auto nomeTabella = [&](const QString &t) { return NomeQuotatoPostgres(schema) + u'.' + IdentificatoreQuotato(t); };
         if (!tabelle.isEmpty()) {
             QStringList nomi;
             for (const QString &t : std::as_const(tabelle))
@@ -329,7 +324,7 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
                                            "join pg_depend d on d.refobjid = c.oid and d.refobjsubid = a.attnum and d.classid = 'pg_class'::regclass "
                                            "join pg_class s on s.oid = d.objid and s.relkind = 'S' where n.nspname = ?"),
                         {schema})) {
-            const QString sequenza = quotato(schema) + u'.' + IdentificatoreQuotato(r[2].toString());
+            const QString sequenza = NomeQuotatoPostgres(schema) + u'.' + IdentificatoreQuotato(r[2].toString());
             const auto massimo =
                 LeggiRighe(db,
                            QStringLiteral("select greatest(cast(? as bigint), coalesce(pg_sequence_last_value(cast(? as regclass)), 0), "
@@ -351,7 +346,7 @@ void TDialettoPostgres::RecuperaArchivio(QSqlDatabase &db, const QString &archiv
         return !LeggiRighe(db, QStringLiteral("select 1 from pg_namespace where nspname = ?"), {nome}).isEmpty();
     };
     if (!esiste(schema) && esiste(accantonato))
-        EseguiDiretto(db, QStringLiteral("alter schema ") + quotato(accantonato) + QStringLiteral(" rename to ") + quotato(schema));
+        EseguiDiretto(db, QStringLiteral("alter schema ") + NomeQuotatoPostgres(accantonato) + QStringLiteral(" rename to ") + NomeQuotatoPostgres(schema));
 }
 
 void TDialettoPostgres::CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const
@@ -394,7 +389,7 @@ bool TDialettoPostgres::CollazioneCorretta(QSqlDatabase &db, const TDBParams &pa
                                        {schema});
     if (collazione.isEmpty())
         return false;
-    const QString ci = quotato(schema) + QStringLiteral(".ci");
+    const QString ci = NomeQuotatoPostgres(schema) + QStringLiteral(".ci");
     const auto prova = LeggiRighe(db, QStringLiteral("select ('abc' = 'ABC' collate %1) and not ('a' = 'à' collate %1)").arg(ci));
     if (prova.isEmpty() || !prova[0][0].toBool())
         return false;

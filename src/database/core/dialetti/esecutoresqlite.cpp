@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr qsizetype MassimoIstruzioniInCache = 64;
+constexpr qsizetype MassimoIstruzioniSQLite = 64;
 
 // A statement kept prepared, with its columns described at its first read (they do not change
 // while it is kept: DDL empties the cache). A reader of its rows may run other statements, the
@@ -230,7 +230,7 @@ void TEsecutoreSQLite::Esegui(const QString &testo, bool preparata, const QVaria
         i = trovata->second;
     } else {
         i = std::make_shared<TIstruzioneSQLite>(prepara(testo));
-        if (m_ordine.size() >= MassimoIstruzioniInCache)
+        if (m_ordine.size() >= MassimoIstruzioniSQLite)
             m_cache.erase(m_ordine.takeFirst());
         m_ordine << testo;
         m_cache.emplace(testo, i);

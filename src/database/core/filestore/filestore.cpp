@@ -48,11 +48,6 @@ const QHash<QString, QByteArray> *anteprima = nullptr;
 
 TLetture *letture = nullptr;
 
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 QString nomeChiave(const QString &NomeFile)
 {
     return QFileInfo(NomeFile).fileName().toLower();
@@ -84,7 +79,7 @@ QHash<QString, QVariant> leggiColonna(const QString &tabella, const QString &col
 // The table of a file while it is read whole (TLetturaFileStore), else nullptr.
 const QHash<QString, QByteArray> *tabellaLetta(const QString &nome)
 {
-    if (!letture || !connesso())
+    if (!letture || !UniDBConnesso())
         return nullptr;
     const QString tabella = GetNomeTabellaFile(nome);
     // the outermost reading that names the table: nested readings share one read
@@ -327,7 +322,7 @@ bool IsTabellaFile(const QString &NomeTabella)
 
 bool CreaFileTabella(const QString &NomeTabella)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     bool esito = false;
     try {
@@ -423,7 +418,7 @@ bool AggiornaFileTabella(const QString &NomeTabella, const QString &NomeFile, co
                       QString(), tmInformazione);
         return false;
     }
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     for (TLetture *l = letture; l; l = l->Esterna)
         l->Lette.remove(NomeTabella);

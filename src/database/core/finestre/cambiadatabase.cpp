@@ -24,7 +24,7 @@ const QStringList TabelleDiSistema = {QStringLiteral("tbl_file_inf"), QStringLit
                                       QStringLiteral("tbl_file_msk"), QStringLiteral("tbl_file_gen")};
 constexpr int IdResImmagini = 494, IdResAnagrafica = 0, IdResAnagraficaAltro = 500;
 
-std::function<void(TCambiaDatabaseForm &)> &finestra()
+std::function<void(TCambiaDatabaseForm &)> &finestraCambiaDatabase()
 {
     static std::function<void(TCambiaDatabaseForm &)> f;
     return f;
@@ -47,7 +47,7 @@ bool uguali(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-void informa(const QStringList &righe)
+void informaCambio(const QStringList &righe)
 {
     ViewMessaggio(righe, QString(), tmInformazione);
 }
@@ -180,28 +180,28 @@ bool TCambiaDatabaseForm::nomeAccettato(const QString &Nome)
 {
     for (QChar c : Nome)
         if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_')) {
-            informa({QStringLiteral("Sono presenti caratteri non validi: ") + Nome, QStringLiteral("Caratteri ammessi: 0..9, a..z, A..Z")});
+            informaCambio({QStringLiteral("Sono presenti caratteri non validi: ") + Nome, QStringLiteral("Caratteri ammessi: 0..9, a..z, A..Z")});
             return false;
         }
     if (std::all_of(Nome.cbegin(), Nome.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        informa({QStringLiteral("Il nome del database non può essere un numero: ") + Nome});
+        informaCambio({QStringLiteral("Il nome del database non può essere un numero: ") + Nome});
         return false;
     }
     const int presente = riga(Nome);
     if (presente >= 0) {
         m_focus = presente;
         aggiorna();
-        informa({QStringLiteral("Database già presente")});
+        informaCambio({QStringLiteral("Database già presente")});
         return false;
     }
     if (EsisteDatabase(Nome)) {
-        informa({QStringLiteral("Database già presente."), QStringLiteral("Per una lista completa dei database, eseguire il programma:"),
+        informaCambio({QStringLiteral("Database già presente."), QStringLiteral("Per una lista completa dei database, eseguire il programma:"),
                  QStringLiteral("lo strumento di amministrazione del server di database")});
         return false;
     }
     // Names the server cannot take (too long for an identifier).
     if (!IsIdentificatoreValido(Nome)) {
-        informa({QStringLiteral("Nome database non valido: ") + Nome});
+        informaCambio({QStringLiteral("Nome database non valido: ") + Nome});
         return false;
     }
     return true;
@@ -235,7 +235,7 @@ void TCambiaDatabaseForm::Elimina()
         return;
     const QString nome = m_righe[m_focus].Nome;
     if (uguali(nome, DatabasePredefinito())) {
-        informa({QStringLiteral("Impossibile eliminare il database predefinito")});
+        informaCambio({QStringLiteral("Impossibile eliminare il database predefinito")});
         return;
     }
     if (!EsisteDatabase(nome)) {
@@ -246,7 +246,7 @@ void TCambiaDatabaseForm::Elimina()
         return;
     }
     if (uguali(nome, GetNomeDatabase())) {
-        informa({QStringLiteral("Impossibile eliminare un database in uso")});
+        informaCambio({QStringLiteral("Impossibile eliminare un database in uso")});
         return;
     }
     const TDirittiAmministratore diritti(QStringLiteral("Elimina database"));
@@ -269,7 +269,7 @@ void TCambiaDatabaseForm::Elimina()
 void TCambiaDatabaseForm::Duplica()
 {
     if (m_focus < 0) {
-        informa({QStringLiteral("Nessun database selezionato")});
+        informaCambio({QStringLiteral("Nessun database selezionato")});
         return;
     }
     const QString sorgente = m_righe[m_focus].Nome;
@@ -277,7 +277,7 @@ void TCambiaDatabaseForm::Duplica()
     if (!chiediNome(QStringLiteral("Inserire un nuovo nome di database da duplicare"), nome))
         return;
     if (!EsisteDatabase(sorgente)) {
-        informa({QStringLiteral("Database inesistente: ") + sorgente});
+        informaCambio({QStringLiteral("Database inesistente: ") + sorgente});
         return;
     }
     TRigaDatabase r;
@@ -304,7 +304,7 @@ void TCambiaDatabaseForm::Duplica()
         CopiaTabellaDatabase(sorgente, nome, t);
     }
     WriteStatusBar(QString(), QString());
-    informa({QStringLiteral("Duplica del database ") + sorgente + QStringLiteral(" in ") + nome + QStringLiteral(" effettuato")});
+    informaCambio({QStringLiteral("Duplica del database ") + sorgente + QStringLiteral(" in ") + nome + QStringLiteral(" effettuato")});
     CaricaListaDatabase();
 }
 
@@ -362,7 +362,7 @@ bool TCambiaDatabaseForm::ApplicaDatabase(const QString &NomeDatabase)
             AggiornaTabellaLookupAnagraficaUnica();
             VisualizzaDatabaseAttivo(NomeDatabase);
             WriteStatusBar(QString(), QString());
-            informa({QStringLiteral("Cambio database effettuato"), QStringLiteral("Database corrente: ") + NomeDatabase});
+            informaCambio({QStringLiteral("Cambio database effettuato"), QStringLiteral("Database corrente: ") + NomeDatabase});
             return true;
         }
         WriteStatusBar(QStringLiteral("Creazione database: ") + NomeDatabase, QString());
@@ -412,7 +412,7 @@ bool TCambiaDatabaseForm::ApplicaDatabase(const QString &NomeDatabase)
                           QString(), tmAttenzione);
             return false;
         }
-        informa({QStringLiteral("Cambio database effettuato"), QStringLiteral("Database corrente: ") + NomeDatabase});
+        informaCambio({QStringLiteral("Cambio database effettuato"), QStringLiteral("Database corrente: ") + NomeDatabase});
         return true;
     } catch (const EAbort &) {
         throw;
@@ -482,8 +482,8 @@ bool CambiaDatabase(const QString &DichiarazioneAperta)
     }
     try {
         TCambiaDatabaseForm form;
-        if (finestra())
-            finestra()(form);
+        if (finestraCambiaDatabase())
+            finestraCambiaDatabase()(form);
         return true;
     } catch (const EAbort &) {
         throw;
@@ -495,7 +495,7 @@ bool CambiaDatabase(const QString &DichiarazioneAperta)
 
 void ImpostaFinestraCambiaDatabase(std::function<void(TCambiaDatabaseForm &)> Mostra)
 {
-    finestra() = std::move(Mostra);
+    finestraCambiaDatabase() = std::move(Mostra);
 }
 
 void ImpostaCaptionMainForm(std::function<QString()> Leggi, std::function<void(const QString &)> Scrivi)

@@ -49,7 +49,7 @@ TControlloConfig numero(const QString &nome, TPaginaConfig pagina, const QString
     return c;
 }
 
-TControlloConfig testo(const QString &nome, TPaginaConfig pagina, G genere, const QString &caption,
+TControlloConfig controlloTesto(const QString &nome, TPaginaConfig pagina, G genere, const QString &caption,
                        TAmbitoImpostazione ambito, const QString &chiave, QString *campo)
 {
     TControlloConfig c{nome, pagina, genere, caption, {}, D::Tabella, ambito, chiave, {}, {}};
@@ -62,7 +62,7 @@ TControlloConfig testo(const QString &nome, TPaginaConfig pagina, G genere, cons
 TControlloConfig cartella(const QString &nome, const QString &caption, const QString &chiave, QString *campo,
                           void (*imposta)(const QString &), void (*predefinita)(QString &))
 {
-    TControlloConfig c = testo(nome, pcApplicazioneUtente, G::Cartella, caption, aiApplicazioneUtente, chiave, campo);
+    TControlloConfig c = controlloTesto(nome, pcApplicazioneUtente, G::Cartella, caption, aiApplicazioneUtente, chiave, campo);
     c.Scrivi = [imposta](const QVariant &v) { imposta(v.toString()); };
     c.CartellaPredefinita = [predefinita] {
         QString percorso;
@@ -118,7 +118,7 @@ QList<TControlloConfig> creaControlli()
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         const QString gruppo = QStringLiteral("Percorsi supplementari di backup");
-        TControlloConfig percorso = testo(QStringLiteral("EditPathBackup") + n, pcBackupRestore, G::Testo,
+        TControlloConfig percorso = controlloTesto(QStringLiteral("EditPathBackup") + n, pcBackupRestore, G::Testo,
                                           QStringLiteral("Percorso ") + n + QLatin1Char(':'), aiGlobale,
                                           QStringLiteral("PathBackup") + n, &g.PathBackupSupp[i]);
         TControlloConfig abilita = casella(QStringLiteral("CheckAbilitaGiorniBackup") + n, pcBackupRestore,
@@ -142,7 +142,7 @@ QList<TControlloConfig> creaControlli()
                  QStringLiteral("BoldInput"), &u.BoldInput)
       << casella(QStringLiteral("CheckVisualizzaNews"), pcUtente, QStringLiteral("Visualizza News"), D::Tabella, aiUtente,
                  QStringLiteral("VisualizzaNews"), &u.VisualizzaNews)
-      << testo(QStringLiteral("MemoTestoEMail"), pcUtente, G::Memo, QStringLiteral("Testo messaggio predefinito EMail:"),
+      << controlloTesto(QStringLiteral("MemoTestoEMail"), pcUtente, G::Memo, QStringLiteral("Testo messaggio predefinito EMail:"),
                aiUtente, QStringLiteral("EMail"), &u.TestoEMail);
     // "Applicazione - Utente"
     c << casella(QStringLiteral("CheckChiediConfermaExitMaskForm"), pcApplicazioneUtente,
@@ -166,7 +166,7 @@ QList<TControlloConfig> creaControlli()
                                         QStringLiteral("F24_GiorniDaConsiderare"), &f.GiorniDaConsiderare, 1, 365);
     giorniF24.Riga = scelta.Nome + QStringLiteral("Si");
     giorniF24.AbilitatoDa = scelta.Nome;
-    TControlloConfig dataF24 = testo(QStringLiteral("EditF24DataDaConsiderare"), pcF24, G::Data, QString(), aiApplicazione,
+    TControlloConfig dataF24 = controlloTesto(QStringLiteral("EditF24DataDaConsiderare"), pcF24, G::Data, QString(), aiApplicazione,
                                      QStringLiteral("F24_DataDaConsiderare"), &f.DataDaConsiderare);
     dataF24.Riga = scelta.Nome + QStringLiteral("No");
     dataF24.AbilitatoDa = scelta.Nome;
@@ -191,7 +191,7 @@ bool edizioneF24()
     return PrgConf.AppInfo.Sigla.compare(QLatin1String("F24"), Qt::CaseInsensitive) == 0;
 }
 
-std::function<void(TConfigForm &)> &finestra()
+std::function<void(TConfigForm &)> &finestraConfigurazione()
 {
     static std::function<void(TConfigForm &)> f;
     return f;
@@ -487,15 +487,15 @@ bool TConfigForm::ModificaParametriConnessione()
 
 void ImpostaFinestraConfig(std::function<void(TConfigForm &)> Mostra)
 {
-    finestra() = std::move(Mostra);
-    if (!finestra()) {
+    finestraConfigurazione() = std::move(Mostra);
+    if (!finestraConfigurazione()) {
         ImpostaOpenConfigForm({});
         return;
     }
     ImpostaOpenConfigForm([](int Comando) {
         try {
             TConfigForm form(Comando);
-            finestra()(form);
+            finestraConfigurazione()(form);
             return true;
         } catch (const EAbort &) {
             throw;

@@ -17,7 +17,7 @@ const QString LettereFlagDBGrid = QStringLiteral("GSVRCE");
 
 namespace {
 
-TFinestraDBGrid &finestra()
+TFinestraDBGrid &finestraGriglia()
 {
     static TFinestraDBGrid f;
     return f;
@@ -56,7 +56,7 @@ QString CaptionFlagDBGrid(QChar Lettera)
 
 void ImpostaFinestraDBGrid(TFinestraDBGrid Finestra)
 {
-    finestra() = std::move(Finestra);
+    finestraGriglia() = std::move(Finestra);
 }
 
 TDBGridForm::TDBGridForm(TTabellaDati &DataSet, TParametriDBGrid Parametri)
@@ -279,9 +279,9 @@ std::unique_ptr<TDBGridForm> CreateDBGridForm(TTabellaDati &DataSet, const TPara
 
 namespace {
 
-bool mostra(TDBGridForm &form)
+bool mostraGriglia(TDBGridForm &form)
 {
-    return finestra() && finestra()(form);
+    return finestraGriglia() && finestraGriglia()(form);
 }
 
 TParametriDBGrid parametri(const QStringList &NomiCampi, const QStringList &TitoliCampi, const QList<int> &LarghezzeCampi,
@@ -304,7 +304,7 @@ bool ViewDBGridForm(TTabellaDati &DataSet, const QStringList &NomiCampi, const Q
         auto form = CreateDBGridForm(DataSet, parametri(NomiCampi, TitoliCampi, LarghezzeCampi, Titolo, KeyField, KeyValue,
                                                         IdRes, MessaggioVuota, CampoGruppo, Esporta, Intestazione,
                                                         SottoIntestazione));
-        return form && mostra(*form);
+        return form && mostraGriglia(*form);
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ViewDBGridForm"), QString());
         return false;
@@ -336,7 +336,7 @@ bool ViewDBGridFormBySQL(const QString &SQL, const QStringList &NomiCampi, const
                                                      SottoIntestazione));
         if (form)
             form->OffriAnagraficaUnica = IdRes == 0;
-        if (!form || !mostra(*form))
+        if (!form || !mostraGriglia(*form))
             return false;
         Risultato = form->NuovoCodiceFiscale.isEmpty() ? QVariant() : QVariant(form->NuovoCodiceFiscale);
         if (!Risultato.isValid() && !CampoRisultato.isEmpty())

@@ -13,7 +13,7 @@ namespace {
 const QString AuWindows = QStringLiteral("auWindows");
 const QString AuServer = QStringLiteral("auServer");
 
-std::function<bool(TLoginSQLForm &)> &finestra()
+std::function<bool(TLoginSQLForm &)> &finestraLogin()
 {
     static std::function<bool(TLoginSQLForm &)> f;
     return f;
@@ -25,7 +25,7 @@ QString luogo(const TDBParams &p)
     return p.Backend == TBackend::PostgreSQL ? p.Server : p.CartellaSQLite;
 }
 
-bool informa(const QString &testo)
+bool informaLogin(const QString &testo)
 {
     ViewMessaggioTesto(testo, QString(), tmInformazione);
     return false;
@@ -101,33 +101,33 @@ bool TLoginSQLForm::valida()
     if (!PostgreSQL) {
         if (CartellaSQLite.trimmed().isEmpty()) {
             m_focus = clCartella;
-            return informa(QStringLiteral("Cartella dati non selezionata"));
+            return informaLogin(QStringLiteral("Cartella dati non selezionata"));
         }
         return true;
     }
     if (Server.trimmed().isEmpty()) {
         m_focus = clServer;
-        return informa(QStringLiteral("Server non selezionato"));
+        return informaLogin(QStringLiteral("Server non selezionato"));
     }
     const QString certificato = CertificatoCA.trimmed();
     if (!certificato.isEmpty() && ModoTLS != QLatin1String("disable") &&
         (certificato.contains(u';') || !QFileInfo(certificato).isFile())) {
         m_focus = clCertificato;
-        return informa(QStringLiteral("Certificato CA non trovato: ") + certificato);
+        return informaLogin(QStringLiteral("Certificato CA non trovato: ") + certificato);
     }
     if (!ModificaAccesso)
         return true;
     if (Autenticazione < 0 || Autenticazione > 1) {
         m_focus = clAutenticazione;
-        return informa(QStringLiteral("Autenticazione non selezionata"));
+        return informaLogin(QStringLiteral("Autenticazione non selezionata"));
     }
     if (Autenticazione == 1 && Username.trimmed().isEmpty()) {
         m_focus = clUtente;
-        return informa(QStringLiteral("Nome utente non inserito"));
+        return informaLogin(QStringLiteral("Nome utente non inserito"));
     }
     if (Autenticazione == 1 && Password.isEmpty()) {
         m_focus = clPassword;
-        return informa(QStringLiteral("Password non inserita"));
+        return informaLogin(QStringLiteral("Password non inserita"));
     }
     return true;
 }
@@ -225,16 +225,16 @@ bool TLoginSQLForm::Connetti()
 
 void ImpostaFinestraLoginSQL(std::function<bool(TLoginSQLForm &)> Finestra)
 {
-    finestra() = std::move(Finestra);
+    finestraLogin() = std::move(Finestra);
 }
 
 bool LoginSQLServer(TDBParams &DBParams)
 {
     try {
-        if (!finestra())
+        if (!finestraLogin())
             return false;
         TLoginSQLForm form(DBParams);
-        if (!finestra()(form))
+        if (!finestraLogin()(form))
             return false;
         DBParams = form.Parametri();
         return true;

@@ -134,7 +134,7 @@ int cifreIntere(TTipoCampo tipo)
     }
 }
 
-int decimaliColonna(TTipoCampo tipo)
+int decimaliTipoCampo(TTipoCampo tipo)
 {
     switch (tipo) {
     case tcInteger: return 0;
@@ -221,7 +221,7 @@ TVirtualTable *ApriFileDBF(const QString &NomeFile)
                 case 'N':
                 case 'F': {
                     const TTipoCampo tipo = lista[i].Tipo;
-                    const auto d = TDecimale::LeggiTesto(QString::fromLatin1(grezzo.trimmed()), decimaliColonna(tipo));
+                    const auto d = TDecimale::LeggiTesto(QString::fromLatin1(grezzo.trimmed()), decimaliTipoCampo(tipo));
                     if (d && d->CifreIntere() <= cifreIntere(tipo))
                         valore = VarianteDaDecimale(*d, tipo == tcInteger);
                     break;

@@ -174,7 +174,7 @@ QString testoValore(const TCampoDef &c, const QVariant &v)
     }
 }
 
-QVariant valoreLetto(const TCampoDef &c, const QString &t)
+QVariant valoreDaXml(const TCampoDef &c, const QString &t)
 {
     bool ok = true;
     QVariant v;
@@ -396,7 +396,7 @@ bool LeggiRecordsetXMLARighe(const QString &NomeFile, TTipoRifiutato &Rifiutato,
                 if (it == colonne.cend())
                     errore(QStringLiteral("Colonna sconosciuta ") + TestoEsternoPerMessaggio(a.name()));
                 try {
-                    riga[it.value()] = valoreLetto(Recordset.Campi[it.value()], a.value().toString());
+                    riga[it.value()] = valoreDaXml(Recordset.Campi[it.value()], a.value().toString());
                 } catch (const EFormatoXML &e) {
                     errore(e.Messaggio());  // with the line where the value sits
                 }

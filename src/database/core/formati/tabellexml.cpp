@@ -14,11 +14,6 @@
 
 namespace {
 
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 void messaggioFileMancante(const QString &file)
 {
     ViewMessaggio({QStringLiteral("Nome funzione: XMLToTabellaVirtuale"), QStringLiteral("File XML non trovato: ") + file},
@@ -46,7 +41,7 @@ void messaggioTipoRifiutato(const QString &NomeFileXML, const TTipoRifiutato &ri
 
 bool TabellaToXML(TDataSet *DataSet, const QString &NomeFileXML, bool EliminaSeEsiste)
 {
-    if (!connesso() || !DataSet)
+    if (!UniDBConnesso() || !DataSet)
         return false;
     try {
         if (QFileInfo::exists(NomeFileXML)) {
@@ -81,7 +76,7 @@ bool TabellaToXML(TDataSet *DataSet, const QString &NomeFileXML, bool EliminaSeE
 
 bool TabellaToXML(const QString &NomeTabella, const QString &NomeFileXML, bool EliminaSeEsiste, qint64 *Righe)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     try {
         if (!IsIdentificatoreValido(NomeTabella))
@@ -155,7 +150,7 @@ TVirtualTable *CreaTabellaVirtualeDaRighe(const TListaCampiDef &Campi, const std
 
 TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressCallBack &ProgressCallBack)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return nullptr;
     try {
         if (NomeFileXML.isEmpty() || !QFileInfo::exists(NomeFileXML)) {
@@ -192,7 +187,7 @@ TVirtualTable *XMLToTabellaVirtuale(const QString &NomeFileXML, const TProgressC
 
 bool XMLToTabella(const QString &NomeFileXML, const QString &NomeTabella, const TProgressCallBack &ProgressCallBack, qint64 *Righe)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     std::optional<TLivelloTransazione> livello;
     try {

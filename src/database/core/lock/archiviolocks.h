@@ -30,6 +30,15 @@ struct TVoceLock {
     qint64 Id = 0;        // the grant: the row's id, the same for as long as the row lives
 };
 
+// The entry of the section among the entries (the section's name in any case), or nullptr.
+inline const TVoceLock *TrovaVoceLock(const QList<TVoceLock> &voci, const QString &sezione)
+{
+    for (const TVoceLock &v : voci)
+        if (v.Sezione.compare(sezione, Qt::CaseInsensitive) == 0)
+            return &v;
+    return nullptr;
+}
+
 class TArchivioLocks {
 public:
     static std::unique_ptr<TArchivioLocks> Crea(const TDBParams &params, const QString &NomeDatabase);

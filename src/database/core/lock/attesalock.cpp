@@ -11,7 +11,7 @@
 
 namespace {
 
-TFinestraAttesaLock &finestra()
+TFinestraAttesaLock &finestraAttesaLock()
 {
     static TFinestraAttesaLock f;
     return f;
@@ -48,14 +48,6 @@ void righeTitolare(TAttesaLock &f, const TVoceLock *v)
     f.AggiungiRiga(QStringLiteral("Anno"), v->Anno);
 }
 
-const TVoceLock *trova(const QList<TVoceLock> &voci, const QString &sezione)
-{
-    for (const TVoceLock &v : voci)
-        if (v.Sezione.compare(sezione, Qt::CaseInsensitive) == 0)
-            return &v;
-    return nullptr;
-}
-
 // Shows who holds what the wait is waiting for.
 void mostraTitolari(TAttesaLock &f, int esito)
 {
@@ -84,7 +76,7 @@ void mostraTitolari(TAttesaLock &f, int esito)
     static const QStringList intestazioni = {QStringLiteral("Identificativo ("), QStringLiteral("Tabella ("),
                                              QStringLiteral("Identificativo condiviso (")};
     f.ImpostaIntestazione(intestazioni.value(f.LockType) + f.Item + QStringLiteral(") già in uso da:"));
-    righeTitolare(f, trova(*voci, esito == 2 ? SezioneLock(ltFull, QString()) : SezioneLock(f.LockType, f.Item)));
+    righeTitolare(f, TrovaVoceLock(*voci, esito == 2 ? SezioneLock(ltFull, QString()) : SezioneLock(f.LockType, f.Item)));
 }
 
 } // namespace
@@ -148,12 +140,12 @@ void TAttesaLock::AggiungiRiga(const QString &Descrizione, const QString &Valore
 
 void ImpostaFinestraAttesaLock(TFinestraAttesaLock f)
 {
-    finestra() = std::move(f);
+    finestraAttesaLock() = std::move(f);
 }
 
 bool EseguiAttesaLock(TAttesaLock &Attesa)
 {
-    return finestra() ? finestra()(Attesa) : eseguiSenzaFinestra(Attesa);
+    return finestraAttesaLock() ? finestraAttesaLock()(Attesa) : eseguiSenzaFinestra(Attesa);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -21,8 +22,7 @@ TLocks *Locks = nullptr;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-const QString Anno = QStringLiteral(EDIZIONE_ANNO);
+const QString AnnoVoceLock = QStringLiteral(EDIZIONE_ANNO);
 
 int tentativi(int timeOut)
 {
@@ -48,14 +48,6 @@ QString parametroMetodo(TLockType tipo, const QString &id)
     default:
         return QString();
     }
-}
-
-const TVoceLock *trova(const QList<TVoceLock> &voci, const QString &sezione)
-{
-    for (const TVoceLock &v : voci)
-        if (v.Sezione.compare(sezione, Qt::CaseInsensitive) == 0)
-            return &v;
-    return nullptr;
 }
 
 // The table locks of the database object, through the free routines.
@@ -271,12 +263,12 @@ int TLocks::decisione(TLockType tipo, const QString &sezione, const QList<TVoceL
     if (tipo == ltFull) {
         if (voci.isEmpty())
             return 0;
-        return trova(voci, sezione) ? 2 : 3;
+        return TrovaVoceLock(voci, sezione) ? 2 : 3;
     }
-    const TVoceLock *full = trova(voci, SezioneLock(ltFull, QString()));
+    const TVoceLock *full = TrovaVoceLock(voci, SezioneLock(ltFull, QString()));
     if (full && !mioTutto(*full))
         return 2;
-    if (const TVoceLock *v = trova(voci, sezione)) {
+    if (const TVoceLock *v = TrovaVoceLock(voci, sezione)) {
         // A key passes between the editions of one user and computer; a shared key only from
         // another edition; a table only to its own holder.
         if (!mioUtente(*v))
@@ -294,7 +286,7 @@ int TLocks::prendi(TLockType tipo, const QString &id, const QString &info, int t
     const QString sezione = SezioneLock(tipo, id);
     try {
         TVoceLock nuova{sezione,  m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione,
-                        Anno,     info,                  tipo == ltShareKey, 0};
+                        AnnoVoceLock,     info,                  tipo == ltShareKey, 0};
         // the full lock is decided on every lock; the others on their own section's
         const int esito = transazione(
             timeOut,
@@ -302,7 +294,7 @@ int TLocks::prendi(TLockType tipo, const QString &id, const QString &info, int t
                 const int d = decisione(tipo, sezione, voci);
                 if (d != 0)
                     return d;
-                nuova.Id = m_archivio->Scrivi(nuova, !trova(voci, sezione));
+                nuova.Id = m_archivio->Scrivi(nuova, !TrovaVoceLock(voci, sezione));
                 return 0;
             },
             tipo == ltFull ? QStringList() : QStringList{sezione});
@@ -327,7 +319,7 @@ QStringList TLocks::ripristina()
         QList<TVoceLock> voci = m_archivio->Leggi();
         for (auto it = m_tenuti.begin(); it != m_tenuti.end();) {
             TVoceLock &mia = it.value();
-            const TVoceLock *v = trova(voci, mia.Sezione);
+            const TVoceLock *v = TrovaVoceLock(voci, mia.Sezione);
             const TLockType tipo = mia.Sezione == QLatin1String("FULL_LOCK") ? ltFull
                                    : mia.Sezione.startsWith(QLatin1String("TBL_")) ? ltTabella
                                    : mia.Shared                                  ? ltShareKey
@@ -350,7 +342,7 @@ QStringList TLocks::ripristina()
                 continue;
             }
             // Another workstation has it, or had it: what it protects may have changed.
-            const TVoceLock *titolare = v ? v : trova(voci, SezioneLock(ltFull, QString()));
+            const TVoceLock *titolare = v ? v : TrovaVoceLock(voci, SezioneLock(ltFull, QString()));
             QString descrizione = tipo == ltFull        ? QStringLiteral("Modalità esclusiva (Full lock)")
                                   : tipo == ltTabella   ? QStringLiteral("Tabella: ") + mia.Sezione.mid(4)
                                                         : QStringLiteral("Identificativo: ") + mia.Sezione.mid(4);
@@ -475,7 +467,7 @@ int TLocks::StartLockInsieme(TLockType Tipo, const QStringList &Ids, const QStri
         const QString sezione = SezioneLock(Tipo, id);
         if (!viste.contains(sezione.toUpper())) {
             viste.insert(sezione.toUpper());
-            nuove << TVoceLock{sezione, m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione, Anno, Info,
+            nuove << TVoceLock{sezione, m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione, AnnoVoceLock, Info,
                                Tipo == ltShareKey, 0};
         }
     }
@@ -493,7 +485,7 @@ int TLocks::StartLockInsieme(TLockType Tipo, const QStringList &Ids, const QStri
                 QList<TVoceLock> libere;
                 QList<qsizetype> posti;
                 for (qsizetype i = 0; i < nuove.size(); ++i)
-                    if (trova(voci, nuove[i].Sezione)) {
+                    if (TrovaVoceLock(voci, nuove[i].Sezione)) {
                         nuove[i].Id = m_archivio->Scrivi(nuove[i]);
                     } else {
                         libere << nuove[i];
@@ -564,7 +556,7 @@ bool TLocks::RimuoviUser(int TimeOut)
 int TLocks::StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparmiate, int TimeOut, TVoceLock *Titolare)
 {
     const QString sezione = SezioneLock(ltFull, QString());
-    TVoceLock nuova{sezione, m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione, Anno, Info, false, 0};
+    TVoceLock nuova{sezione, m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione, AnnoVoceLock, Info, false, 0};
     try {
         const int esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
             QStringList revocate;
@@ -580,7 +572,7 @@ int TLocks::StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparm
                 if (!Risparmiate.contains(v.Sessione))
                     revocate << v.Sezione;
             }
-            nuova.Id = m_archivio->Scrivi(nuova, !trova(voci, sezione));
+            nuova.Id = m_archivio->Scrivi(nuova, !TrovaVoceLock(voci, sezione));
             m_archivio->Revoca(revocate, nuova.Id);
             return 0;
         });
@@ -623,7 +615,7 @@ bool TLocks::RimuoviUserLocks()
     if (RimuoviUser(1000))
         return true;
     const bool esito = ExecuteUnlockForm(QString(), QStringLiteral("Attendere completamento operazione"),
-                                         QStringLiteral(" Attesa sincronizzazione semaforo: ") + NomeTabellaSemaforo() + CRLF +
+                                         QStringLiteral(" Attesa sincronizzazione semaforo: ") + NomeTabellaSemaforo() + FineRiga +
                                              QStringLiteral(" Attesa lettura tabella: ") + NomeTabellaLocks(),
                                          250, true, CallBackRimuoviUser, ltKey);
     if (!esito)
@@ -651,7 +643,7 @@ TStatoLock TLocks::VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, 
     const int esito = transazione(
         TimeOut,
         [&](QList<TVoceLock> &voci) {
-            const TVoceLock *v = trova(voci, sezione);
+            const TVoceLock *v = TrovaVoceLock(voci, sezione);
             if (v && Titolare)
                 *Titolare = *v;
             const auto tenuta = m_tenuti.constFind(sezione);
@@ -782,8 +774,8 @@ bool EndLock(const QString &Id, TLockType Tipo)
                                           QStringLiteral("Identificativo condiviso: ")};
     const QString prima = Tipo == ltFull ? QStringLiteral("Full-Lock") : etichette.value(Tipo) + id;
     const bool esito = ExecuteUnlockForm(id, QStringLiteral("Attendere completamento operazione"),
-                                         prima + CRLF + QStringLiteral(" Attesa sincronizzazione semaforo: ") +
-                                             Locks->NomeTabellaSemaforo() + CRLF + QStringLiteral(" Attesa lettura tabella: ") +
+                                         prima + FineRiga + QStringLiteral(" Attesa sincronizzazione semaforo: ") +
+                                             Locks->NomeTabellaSemaforo() + FineRiga + QStringLiteral(" Attesa lettura tabella: ") +
                                              Locks->NomeTabellaLocks(),
                                          250, true, CallBackEndLock, Tipo);
     if (!esito)

@@ -6,10 +6,9 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/codicefiscale.h"
+#include "database/core/definizioni/resinfo.h"
 
 namespace {
-
-const QString Key1 = QStringLiteral("key1");
 
 // A count of rows; -1 when the statement failed (the database layer showed why).
 int conta(const QString &sql, const QVariantList &valori)
@@ -60,7 +59,7 @@ std::optional<QStringList> dichiarantiConCodice(const QStringList &tabelle, cons
     QSet<QString> codici;
     for (const QString &t : tabelle) {
         const QList<TColonnaDb> colonne = ColonneTabellaBase(t);
-        if (!HaColonnaTesto(colonne, Key1))
+        if (!HaColonnaTesto(colonne, ColonnaKey1))
             continue;
         QStringList condizioni;
         QVariantList valori;
@@ -118,7 +117,7 @@ std::optional<QList<QPair<QString, int>>> TStrumentiCodice::TabelleConKey1(const
         m_avanzamento.Passo(QStringLiteral("Attendere: ricerca in corso... ") + QString::number(i + 1) + QStringLiteral(" di ") +
                                 QString::number(n) + QStringLiteral(" tabella: ") + t,
                             i + 1, n);
-        if (!HaColonnaTesto(ColonneTabellaBase(t), Key1))
+        if (!HaColonnaTesto(ColonneTabellaBase(t), ColonnaKey1))
             continue;
         const int righe = conta(QStringLiteral("select count(*) from ") + t + QStringLiteral(" where key1 = ?"), {Codice});
         if (righe < 0)
@@ -255,7 +254,7 @@ TEsitoStrumento TStrumentiCodice::esegui(TTipo Tipo, const QString &Da, const QS
                         righe = conta(QStringLiteral("select count(*) from ") + t + QStringLiteral(" where ") +
                                           condizioni.join(QStringLiteral(" or ")),
                                       valori);
-                } else if (HaColonnaTesto(colonne, Key1)) {
+                } else if (HaColonnaTesto(colonne, ColonnaKey1)) {
                     righe = conta(QStringLiteral("select count(*) from ") + t + QStringLiteral(" where key1 = ?"), {Da});
                 }
                 bool riuscito = righe >= 0;
@@ -325,7 +324,7 @@ bool TStrumentiCodice::passo(TTipo Tipo, const QString &Tabella, const QList<TCo
             if (!IsIdentificatoreValido(c.Nome))
                 return false;
             nomi << c.Nome;
-            valori << (c.Nome.compare(Key1, Qt::CaseInsensitive) == 0
+            valori << (c.Nome.compare(ColonnaKey1, Qt::CaseInsensitive) == 0
                            ? QStringLiteral("cast(? as varchar(") + QString::number(qMax(c.Size, 1)) + QStringLiteral("))")
                            : c.Nome);
         }

@@ -20,7 +20,7 @@ const char NomeTabellaImpostazioniAnnoPrecedente[] = "tbl_impostazioni_" EDIZION
 namespace {
 
 const QString Tabella = QString::fromLatin1(NomeTabellaImpostazioni);
-const QString Anno = QStringLiteral(EDIZIONE_ANNO);
+const QString AnnoImpostazioni = QStringLiteral(EDIZIONE_ANNO);
 constexpr int MassimoDocumentiRecenti = 30;
 
 // Set while SalvaImpostazioni only looks whether any option differs from its stored row.
@@ -31,7 +31,7 @@ const char *const ParoleAmbito[] = {"globale", "utente", "applicazione", "applic
 void chiaviAmbito(TAmbitoImpostazione ambito, const QString &identificativo, QStringList &campi, QVariantList &valori)
 {
     campi = {QStringLiteral("key1"), QStringLiteral("key2")};
-    valori = {QString::fromLatin1(ParoleAmbito[ambito]), Anno};
+    valori = {QString::fromLatin1(ParoleAmbito[ambito]), AnnoImpostazioni};
     if (ambito == aiApplicazione || ambito == aiApplicazioneUtente) {
         campi << QStringLiteral("applicazione");
         valori << PrgConf.AppInfo.Sigla;

@@ -4,13 +4,6 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 
-namespace {
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-} // namespace
-
 bool CreaConnessioneSQLServer(const TDBParams &Params)
 {
     FreeConnessioneSQLServer();
@@ -84,20 +77,20 @@ QString GetNomeTabellaFromDataSet(const TDataSet *DataSet)
 
 bool EsisteTabella(const QString &NomeTabella, bool ShowError)
 {
-    return connesso() && UniDB->EsisteTabella(NomeTabella, ShowError);
+    return UniDBConnesso() && UniDB->EsisteTabella(NomeTabella, ShowError);
 }
 
 TUniTable *LockTabella(const QString &NomeTabella, const QString &InfoLock, bool Apri, bool AbortLockOp, bool AbilitaLock,
                        bool CheckExists)
 {
-    return connesso() ? UniDB->ApriTabella(NomeTabella, InfoLock, Apri, AbortLockOp, AbilitaLock, CheckExists) : nullptr;
+    return UniDBConnesso() ? UniDB->ApriTabella(NomeTabella, InfoLock, Apri, AbortLockOp, AbilitaLock, CheckExists) : nullptr;
 }
 
 void UnlockTabella(TUniTable *&Tabella)
 {
     if (!Tabella)
         return;
-    if (connesso())
+    if (UniDBConnesso())
         UniDB->ChiudiDataSet(Tabella);
 }
 
@@ -111,30 +104,30 @@ void UnlockTabella(TDataSet *&Tabella)
                            tmInformazione);
         return;
     }
-    if (connesso())
+    if (UniDBConnesso())
         UniDB->ChiudiDataSet(Tabella);
 }
 
 TUniQuery *EseguiQuery(const QString &SQL, bool AbilitaLock, const QString &InfoLock, bool ViewError)
 {
-    return connesso() ? UniDB->EseguiQuery(SQL, AbilitaLock, InfoLock, ViewError) : nullptr;
+    return UniDBConnesso() ? UniDB->EseguiQuery(SQL, AbilitaLock, InfoLock, ViewError) : nullptr;
 }
 
 TUniQuery *EseguiQueryValori(const QString &SQL, const QVariantList &Valori, bool AbilitaLock, const QString &InfoLock,
                              bool ViewError)
 {
-    return connesso() ? UniDB->EseguiQueryValori(SQL, Valori, AbilitaLock, InfoLock, ViewError) : nullptr;
+    return UniDBConnesso() ? UniDB->EseguiQueryValori(SQL, Valori, AbilitaLock, InfoLock, ViewError) : nullptr;
 }
 
 void ChiudiQuery(TUniQuery *&Query)
 {
-    if (Query && connesso())
+    if (Query && UniDBConnesso())
         UniDB->ChiudiDataSet(Query);
 }
 
 bool EseguiSQL(const QString &SQL, const QStringList &NomeTabelleLock, const QString &InfoLock, bool ViewError)
 {
-    return connesso() && UniDB->EseguiSQL(SQL, NomeTabelleLock, InfoLock, QString(), ViewError);
+    return UniDBConnesso() && UniDB->EseguiSQL(SQL, NomeTabelleLock, InfoLock, QString(), ViewError);
 }
 
 bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStringList &NomeTabelleLock, const QString &InfoLock,
@@ -143,17 +136,17 @@ bool EseguiSQLValori(const QString &SQL, const QVariantList &Valori, const QStri
     // As EseguiSQL with a table list: the tables are not locked around the statement.
     Q_UNUSED(NomeTabelleLock)
     int righe = 0;
-    return connesso() && UniDB->EseguiSQLValori(SQL, Valori, QStringList(), righe, InfoLock, QString(), ViewError);
+    return UniDBConnesso() && UniDB->EseguiSQLValori(SQL, Valori, QStringList(), righe, InfoLock, QString(), ViewError);
 }
 
 bool EliminaTabella(const QString &NomeTabella)
 {
-    return connesso() && UniDB->EliminaTabella(NomeTabella);
+    return UniDBConnesso() && UniDB->EliminaTabella(NomeTabella);
 }
 
 bool SvuotaTabella(const QString &NomeTabella, int MaxRecords)
 {
-    if (!connesso() || MaxRecords < 0)
+    if (!UniDBConnesso() || MaxRecords < 0)
         return false;
     TUniTable *tabella = nullptr;
     try {
@@ -179,7 +172,7 @@ bool SvuotaTabella(const QString &NomeTabella, int MaxRecords)
 
 bool SvuotaTabellaDataSet(TDataSet *DataSet, int MaxRecords)
 {
-    if (!connesso() || MaxRecords < 0 || !DataSet)
+    if (!UniDBConnesso() || MaxRecords < 0 || !DataSet)
         return false;
     try {
         while (DataSet->RecordCount() > MaxRecords) {
@@ -196,7 +189,7 @@ bool SvuotaTabellaDataSet(TDataSet *DataSet, int MaxRecords)
 
 int GetNumeroRecord(const QString &NomeTabella)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return 0;
     const QString sql = QStringLiteral("select count(*) cnt from ") + NomeTabella;
     TUniQuery *q = nullptr;
@@ -216,46 +209,46 @@ int GetNumeroRecord(const QString &NomeTabella)
 
 TListaCampiDef GetListaCampiTabella(const QString &NomeTabella)
 {
-    return connesso() ? UniDB->GetListaCampiTabella(NomeTabella) : TListaCampiDef();
+    return UniDBConnesso() ? UniDB->GetListaCampiTabella(NomeTabella) : TListaCampiDef();
 }
 
 bool EsisteIndice(const QString &NomeTabella)
 {
-    return connesso() && UniDB->EsisteIndice(NomeTabella);
+    return UniDBConnesso() && UniDB->EsisteIndice(NomeTabella);
 }
 
 bool CreaIndice(const QString &NomeTabella)
 {
-    return connesso() && UniDB->CreaIndice(NomeTabella);
+    return UniDBConnesso() && UniDB->CreaIndice(NomeTabella);
 }
 
 bool RebuildIndice(const QString &NomeTabella)
 {
-    return connesso() && UniDB->RebuildIndice(NomeTabella);
+    return UniDBConnesso() && UniDB->RebuildIndice(NomeTabella);
 }
 
 bool CreaTabella(const QString &NomeTabella, const TListaCampiDef &ListaCampi)
 {
-    return connesso() && UniDB->CreaTabella(NomeTabella, ListaCampi);
+    return UniDBConnesso() && UniDB->CreaTabella(NomeTabella, ListaCampi);
 }
 
 bool EsisteCampo(const QString &NomeTabella, const QStringList &NomeCampo)
 {
-    return connesso() && UniDB->EsisteCampo(NomeTabella, NomeCampo);
+    return UniDBConnesso() && UniDB->EsisteCampo(NomeTabella, NomeCampo);
 }
 
 std::optional<QStringList> GetListaNomeCampi(const QString &NomeTabella)
 {
-    return connesso() ? UniDB->GetListaNomeCampi(NomeTabella) : std::nullopt;
+    return UniDBConnesso() ? UniDB->GetListaNomeCampi(NomeTabella) : std::nullopt;
 }
 
 bool GetNumeroVincoliTabella(const QString &NomeTabella, int &NumeroVincoli)
 {
     NumeroVincoli = 0;
-    return connesso() && UniDB->GetNumeroVincoliTabella(NomeTabella, NumeroVincoli);
+    return UniDBConnesso() && UniDB->GetNumeroVincoliTabella(NomeTabella, NumeroVincoli);
 }
 
 bool CreaVincoliTabella(const QString &NomeTabella)
 {
-    return connesso() && UniDB->CreaVincoliTabella(NomeTabella);
+    return UniDBConnesso() && UniDB->CreaVincoliTabella(NomeTabella);
 }

@@ -16,24 +16,17 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 QString nomi(const QStringList &l)
 {
-    return UnisciStringhe(l, static_cast<int>(l.size()) - 1, CRLF);
+    return UnisciStringhe(l, static_cast<int>(l.size()) - 1, FineRiga);
 }
 
 QString valori(const QVariantList &l)
 {
-    return UnisciVariant(l, static_cast<int>(l.size()) - 1, CRLF);
+    return UnisciVariant(l, static_cast<int>(l.size()) - 1, FineRiga);
 }
 
-QString testo(const QVariant &v)
+QString testoDaValore(const QVariant &v)
 {
     return VariantToStrDef(v, QString());
 }
@@ -43,13 +36,13 @@ QString nomeDataSet(const TDataSet *ds)
     return GetNomeTabellaFromDataSet(ds);
 }
 
-void mostra(const QStringList &righe, TTipoMessaggio tipo)
+void mostraMessaggio(const QStringList &righe, TTipoMessaggio tipo)
 {
     ViewMessaggio(righe, QString(), tipo);
 }
 
 // A field as the readers give it: a date as "dd/mm/yyyy", anything else as stored.
-QVariant valoreLetto(const TDataSet *ds, int i)
+QVariant valoreMostrato(const TDataSet *ds, int i)
 {
     const QVariant v = ds->Valore(i);
     if (ds->Campo(i).Genere == TGenereCampo::gcData && !v.isNull())
@@ -85,7 +78,7 @@ QVariant converti(const QVariant &v, TTipoDato tipo)
         return n->ToDouble();
     }
     case tdStringa:
-        return testo(v);
+        return testoDaValore(v);
     default:
         return v;
     }
@@ -93,8 +86,8 @@ QVariant converti(const QVariant &v, TTipoDato tipo)
 
 QVariant leggiCampo(const TDataSet *ds, int i, const QVariant &Default, TTipoDato tipo)
 {
-    const QVariant v = valoreLetto(ds, i);
-    if (testo(v).isEmpty())
+    const QVariant v = valoreMostrato(ds, i);
+    if (testoDaValore(v).isEmpty())
         return Default;
     return converti(v, tipo);
 }
@@ -113,7 +106,7 @@ void posiziona(TDataSet *ds, int numero)
 QVariant valoreDaScrivere(const TColonnaDb &c, const QVariant &v)
 {
     if (c.Genere == TGenereCampo::gcDecimale || c.Genere == TGenereCampo::gcIntero || c.Genere == TGenereCampo::gcReale) {
-        if (testo(v).isEmpty())
+        if (testoDaValore(v).isEmpty())
             return c.Genere == TGenereCampo::gcDecimale ? QVariant(0) : QVariant();
         TDecimale n;
         if (!IsVarianteNumerica(v) && !TDecimale::Leggi(v.toString(), n))
@@ -121,7 +114,7 @@ QVariant valoreDaScrivere(const TColonnaDb &c, const QVariant &v)
         return v;
     }
     if (c.Genere == TGenereCampo::gcData) {
-        const QString t = testo(v);
+        const QString t = testoDaValore(v);
         if (t.isEmpty())
             return QVariant();
         if (!DataDaTesto(t).isValid())
@@ -154,7 +147,7 @@ bool scriviSecondoModo(TDataSet *ds, bool trovato, const QStringList &CampiChiav
             return true;
         ds->Append();
         for (int i = 0; i < CampiChiave.size(); ++i)
-            ds->SetValore(CampiChiave[i], testo(ValoriChiave.value(i)));
+            ds->SetValore(CampiChiave[i], testoDaValore(ValoriChiave.value(i)));
     }
     if (!SetValoreCampo(ds, NomiCampi, Valori, MostraErrore)) {
         ds->Cancel();
@@ -212,7 +205,7 @@ QVariant aggregato(const QString &funzione, const QString &NomeTabella, const QS
 
 QString LetteraleSQL(const QVariant &Valore)
 {
-    return QLatin1Char('\'') + RaddoppiaApici(testo(Valore)) + QLatin1Char('\'');
+    return QLatin1Char('\'') + RaddoppiaApici(testoDaValore(Valore)) + QLatin1Char('\'');
 }
 
 QString CondizioneChiavi(const QStringList &Campi, const QVariantList &Valori)
@@ -228,13 +221,13 @@ QString CondizioneChiavi(const QStringList &Campi, const QVariantList &Valori)
 QVariant GetValoreCampo(TDataSet *DataSet, const QString &NomeCampo, const QVariant &Default, bool MostraErrore,
                         TTipoDato TipoDato)
 {
-    if (!connesso() || !DataSet)
+    if (!UniDBConnesso() || !DataSet)
         return Default;
     try {
         const int i = DataSet->FindField(NomeCampo);
         if (i < 0) {
             if (MostraErrore)
-                mostra({QStringLiteral("Nome campo non trovato"), QStringLiteral("Nome campo: ") + NomeCampo,
+                mostraMessaggio({QStringLiteral("Nome campo non trovato"), QStringLiteral("Nome campo: ") + NomeCampo,
                         QStringLiteral("Nome tabella: ") + nomeDataSet(DataSet)},
                        tmInformazione);
             return Default;
@@ -250,7 +243,7 @@ QVariant GetValoreCampo(TDataSet *DataSet, const QString &NomeCampo, const QVari
 QVariant GetValoreCampoRecord(TDataSet *DataSet, int NumeroRecord, const QString &NomeCampo, const QVariant &Default,
                               bool MostraErrore, TTipoDato TipoDato)
 {
-    if (!connesso() || !DataSet)
+    if (!UniDBConnesso() || !DataSet)
         return Default;
     try {
         posiziona(DataSet, NumeroRecord);
@@ -266,13 +259,13 @@ QVariant GetValoreCampoRecord(TDataSet *DataSet, int NumeroRecord, const QString
 QVariant GetValoreCampoNumero(TDataSet *DataSet, int NumeroRecord, int NumeroCampo, const QVariant &Default,
                               bool MostraErrore, TTipoDato TipoDato)
 {
-    if (!connesso() || !DataSet)
+    if (!UniDBConnesso() || !DataSet)
         return Default;
     try {
         posiziona(DataSet, NumeroRecord);
         if (NumeroCampo < 1 || NumeroCampo > DataSet->FieldCount()) {
             if (MostraErrore)
-                mostra({QStringLiteral("Numero campo non trovato"), QStringLiteral("Numero campo: ") + QString::number(NumeroCampo),
+                mostraMessaggio({QStringLiteral("Numero campo non trovato"), QStringLiteral("Numero campo: ") + QString::number(NumeroCampo),
                         QStringLiteral("Nome tabella: ") + nomeDataSet(DataSet)},
                        tmInformazione);
             return Default;
@@ -290,7 +283,7 @@ QVariant GetValoreCampoNumero(TDataSet *DataSet, int NumeroRecord, int NumeroCam
 QVariant GetValoreCampoLocate(TDataSet *DataSet, const QString &CampoChiave, const QVariant &ValoreChiave,
                               const QString &NomeCampo, const QVariant &Default, bool MostraErrore, TTipoDato TipoDato)
 {
-    if (!connesso() || !DataSet)
+    if (!UniDBConnesso() || !DataSet)
         return Default;
     try {
         if (!DataSet->Locate({CampoChiave}, {ValoreChiave}, true))
@@ -321,7 +314,7 @@ QVariant leggiUnCampo(const QString &sql, const QVariantList &valori, const QStr
         if (!q->IsEmpty())
             r = GetValoreCampo(q, NomeCampo, Default, MostraErrore, TipoDato);
         else if (MostraErrore)
-            mostra(QStringList{QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato")} + righeNonTrovato,
+            mostraMessaggio(QStringList{QStringLiteral("Funzione: SQLGetValoreCampo"), QStringLiteral("Record non trovato")} + righeNonTrovato,
                    tmAttenzione);
         ChiudiQuery(q);
         return r;
@@ -337,25 +330,25 @@ QVariant leggiUnCampo(const QString &sql, const QVariantList &valori, const QStr
 QVariant SQLGetValoreCampo(const QString &NomeTabella, const QString &CampoChiave, const QVariant &ValoreChiave,
                            const QString &NomeCampo, const QVariant &Default, bool MostraErrore, TTipoDato TipoDato)
 {
-    if (!connesso() || testo(ValoreChiave).isEmpty())
+    if (!UniDBConnesso() || testoDaValore(ValoreChiave).isEmpty())
         return Default;
     QVariantList legati;
     const QString condizione = condizioneChiavi({CampoChiave}, {ValoreChiave}, legati);
     return leggiUnCampo(SQLSelect({NomeCampo}) + SQLFrom(NomeTabella) + SQLWhere(condizione), legati,
                         NomeCampo, Default, MostraErrore, TipoDato,
                         {QStringLiteral("Tabella: ") + NomeTabella, QStringLiteral("Nome campo chiave: ") + CampoChiave,
-                         QStringLiteral("Valore campo chiave: ") + testo(ValoreChiave), QStringLiteral("Nome campo: ") + NomeCampo},
+                         QStringLiteral("Valore campo chiave: ") + testoDaValore(ValoreChiave), QStringLiteral("Nome campo: ") + NomeCampo},
                         {QStringLiteral("NomeTabella: ") + NomeTabella, QStringLiteral("CampoChiave: ") + CampoChiave,
-                         QStringLiteral("ValoreCampoChiave: ") + testo(ValoreChiave), QStringLiteral("NomeCampo: ") + NomeCampo});
+                         QStringLiteral("ValoreCampoChiave: ") + testoDaValore(ValoreChiave), QStringLiteral("NomeCampo: ") + NomeCampo});
 }
 
 QVariant SQLGetValoreCampoChiavi(const QString &NomeTabella, const QStringList &CampiChiave, const QVariantList &ValoriChiave,
                                  const QString &NomeCampo, const QVariant &Default, bool MostraErrore, TTipoDato TipoDato)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return Default;
     if (CampiChiave.isEmpty() || CampiChiave.size() != ValoriChiave.size()) {
-        mostra({QStringLiteral("Funzione: SQLGetValoreCampo"),
+        mostraMessaggio({QStringLiteral("Funzione: SQLGetValoreCampo"),
                 CampiChiave.isEmpty() ? QStringLiteral("Nome campo chiave non assegnato") : QStringLiteral("Size nome campi <> Valori"),
                 QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + NomeCampo,
                 QStringLiteral("Nome campo chiave: ") + nomi(CampiChiave),
@@ -398,7 +391,7 @@ bool leggiCampi(const QString &funzione, const QString &NomeTabella, const QStri
                 Valori[i] = GetValoreCampo(q, NomiCampi[i], QString(), MostraErrore, tdComeMemorizzato);
             esito = true;
         } else if (MostraErrore) {
-            mostra({QStringLiteral("Funzione: ") + funzione, QStringLiteral("Dato inesistente in tabella: ") + NomeTabella,
+            mostraMessaggio({QStringLiteral("Funzione: ") + funzione, QStringLiteral("Dato inesistente in tabella: ") + NomeTabella,
                     QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Valore campo chiave: ") + valoreChiave,
                     QStringLiteral("Nome campi: ") + nomi(NomiCampi), QStringLiteral("Valore campi: ") + valori(Valori),
                     QStringLiteral("SQL: ") + sql},
@@ -420,26 +413,26 @@ bool leggiCampi(const QString &funzione, const QString &NomeTabella, const QStri
 bool GetValoreCampi(const QString &NomeTabella, const QString &CampoChiave, const QVariant &ValoreChiave,
                     const QStringList &NomiCampi, QVariantList &Valori, bool MostraErrore)
 {
-    if (!connesso() || testo(ValoreChiave).isEmpty())
+    if (!UniDBConnesso() || testoDaValore(ValoreChiave).isEmpty())
         return false;
     if (NomiCampi.size() != Valori.size()) {
-        mostra({QStringLiteral("Funzione: GetValoreCampi"), QStringLiteral("Size campi <> valori"),
-                QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Valore campo chiave: ") + testo(ValoreChiave),
+        mostraMessaggio({QStringLiteral("Funzione: GetValoreCampi"), QStringLiteral("Size campi <> valori"),
+                QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Valore campo chiave: ") + testoDaValore(ValoreChiave),
                 QStringLiteral("Nome campi: ") + nomi(NomiCampi), QStringLiteral("Valore campi: ") + valori(Valori)},
                tmErrore);
         return false;
     }
-    return leggiCampi(QStringLiteral("GetValoreCampi"), NomeTabella, {CampoChiave}, {ValoreChiave}, testo(ValoreChiave), NomiCampi,
+    return leggiCampi(QStringLiteral("GetValoreCampi"), NomeTabella, {CampoChiave}, {ValoreChiave}, testoDaValore(ValoreChiave), NomiCampi,
                       Valori, MostraErrore);
 }
 
 bool SQLGetValoreCampi(const QString &NomeTabella, const QStringList &CampiChiave, const QVariantList &ValoriChiave,
                        const QStringList &NomiCampi, QVariantList &Valori, bool MostraErrore)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     if (CampiChiave.isEmpty() || CampiChiave.size() != ValoriChiave.size()) {
-        mostra({QStringLiteral("Funzione: SQLGetValoreCampi"),
+        mostraMessaggio({QStringLiteral("Funzione: SQLGetValoreCampi"),
                 CampiChiave.isEmpty() ? QStringLiteral("Nome campo chiave non assegnato")
                                       : QStringLiteral("Size nome campo chiave <> Valore campo chiave"),
                 QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo chiave: ") + nomi(CampiChiave),
@@ -448,7 +441,7 @@ bool SQLGetValoreCampi(const QString &NomeTabella, const QStringList &CampiChiav
         return false;
     }
     if (NomiCampi.size() != Valori.size()) {
-        mostra({QStringLiteral("Funzione: SQLGetValoreCampi"), QStringLiteral("Size campi <> valori"),
+        mostraMessaggio({QStringLiteral("Funzione: SQLGetValoreCampi"), QStringLiteral("Size campi <> valori"),
                 QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Valore campo chiave: ") + valori(ValoriChiave),
                 QStringLiteral("Nome campi: ") + nomi(NomiCampi), QStringLiteral("Valore campi: ") + valori(Valori)},
                tmErrore);
@@ -480,7 +473,7 @@ bool EseguiSQLSum(const QString &NomeTabella, const QStringList &NomiCampi, QVar
     for (QVariant &v : Risultati)
         v = QVariant();
     if (NomiCampi.size() != Risultati.size()) {
-        mostra({QStringLiteral("Funzione: EseguiSQLSum"), QStringLiteral("Size campi <> Size Risultato"),
+        mostraMessaggio({QStringLiteral("Funzione: EseguiSQLSum"), QStringLiteral("Size campi <> Size Risultato"),
                 QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campi: ") + nomi(NomiCampi)},
                tmErrore);
         return false;
@@ -506,10 +499,10 @@ bool UpdateValoreCampo(const QString &NomeTabella, const QString &CampoChiave, c
                        const QStringList &NomiCampi, const QVariantList &Valori)
 {
     if (NomiCampi.isEmpty() || NomiCampi.size() != Valori.size()) {
-        mostra({QStringLiteral("Funzione: UpdateValoreCampo"),
+        mostraMessaggio({QStringLiteral("Funzione: UpdateValoreCampo"),
                 NomiCampi.isEmpty() ? QStringLiteral("NomeCampo non assegnato") : QStringLiteral("Size NomeCampi <> Valori"),
                 QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo chiave: ") + CampoChiave,
-                QStringLiteral("Valore campo chiave: ") + testo(ValoreChiave), QStringLiteral("Nome campo: ") + nomi(NomiCampi),
+                QStringLiteral("Valore campo chiave: ") + testoDaValore(ValoreChiave), QStringLiteral("Nome campo: ") + nomi(NomiCampi),
                 QStringLiteral("Valore campo: ") + valori(Valori)},
                tmErrore);
         return false;
@@ -529,7 +522,7 @@ bool UpdateValoreCampo(const QString &NomeTabella, const QString &CampoChiave, c
 bool InsertValoreCampo(const QString &NomeTabella, const QStringList &NomiCampi, const QVariantList &Valori)
 {
     if (NomiCampi.isEmpty() || NomiCampi.size() != Valori.size()) {
-        mostra({QStringLiteral("Funzione: InsertValoreCampo"),
+        mostraMessaggio({QStringLiteral("Funzione: InsertValoreCampo"),
                 NomiCampi.isEmpty() ? QStringLiteral("NomeCampo non assegnato") : QStringLiteral("Size NomeCampi <> Valori"),
                 QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + nomi(NomiCampi),
                 QStringLiteral("Valore campo: ") + valori(Valori)},
@@ -549,10 +542,10 @@ bool InsertValoreCampo(const QString &NomeTabella, const QStringList &NomiCampi,
 
 bool SetValoreCampo(TDataSet *DataSet, const QStringList &NomiCampi, const QVariantList &Valori, bool MostraErrore)
 {
-    if (!connesso() || !DataSet)
+    if (!UniDBConnesso() || !DataSet)
         return false;
     if (NomiCampi.size() != Valori.size()) {
-        mostra({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Numero campi differente da numero valori"),
+        mostraMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Numero campi differente da numero valori"),
                 QStringLiteral("Dataset: ") + nomeDataSet(DataSet), QStringLiteral("Nome campo: ") + nomi(NomiCampi),
                 QStringLiteral("Valore campo: ") + valori(Valori)},
                tmInformazione);
@@ -563,7 +556,7 @@ bool SetValoreCampo(TDataSet *DataSet, const QStringList &NomiCampi, const QVari
             const int campo = DataSet->FindField(NomiCampi[i]);
             if (campo < 0) {
                 if (MostraErrore)
-                    mostra({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome campo non trovato"),
+                    mostraMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome campo non trovato"),
                             QStringLiteral("Dataset: ") + nomeDataSet(DataSet), QStringLiteral("Nome campo: ") + nomi(NomiCampi)},
                            tmInformazione);
                 return false;
@@ -583,7 +576,7 @@ bool SetValoreCampoLocate(TDataSet *Tabella, const QStringList &CampiChiave, con
                           const QStringList &NomiCampi, const QVariantList &Valori, TModoScrittura Modo, bool MostraErrore)
 {
     if (!chiaviAssegnate(CampiChiave)) {
-        mostra({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome campo chiave non assegnato"),
+        mostraMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome campo chiave non assegnato"),
                 QStringLiteral("DataSet: ") + nomeDataSet(Tabella), QStringLiteral("Nome campo chiave: ") + nomi(CampiChiave),
                 QStringLiteral("Valore campo chiave: ") + valori(ValoriChiave), QStringLiteral("Nome campo: ") + nomi(NomiCampi),
                 QStringLiteral("Valore campo: ") + valori(Valori)},
@@ -610,7 +603,7 @@ bool SetValoreCampoChiave(const QString &NomeTabella, const QStringList &CampiCh
                           const QStringList &NomiCampi, const QVariantList &Valori, TModoScrittura Modo, bool MostraErrore)
 {
     if (!chiaviAssegnate(CampiChiave) || CampiChiave.size() != ValoriChiave.size()) {
-        mostra({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome tabella: ") + NomeTabella,
+        mostraMessaggio({QStringLiteral("Funzione: SetValoreCampo"), QStringLiteral("Nome tabella: ") + NomeTabella,
                 QStringLiteral("Nome campo chiave non assegnato"), QStringLiteral("Nome campo chiave: ") + nomi(CampiChiave),
                 QStringLiteral("Valore campo chiave: ") + valori(ValoriChiave), QStringLiteral("Nome campo: ") + nomi(NomiCampi),
                 QStringLiteral("Valore campo: ") + valori(Valori)},
@@ -645,7 +638,7 @@ bool SetValoreCampoChiave(const QString &NomeTabella, const QStringList &CampiCh
 
 bool DeleteRecordsCampo(const QString &NomeTabella, const QString &NomeCampo, const QVariant &Valore)
 {
-    if (!connesso() || testo(Valore).isEmpty())
+    if (!UniDBConnesso() || testoDaValore(Valore).isEmpty())
         return false;
     const QString sql = QStringLiteral("delete from ") + NomeTabella + QStringLiteral(" where ") + NomeCampo + QStringLiteral(" = ?");
     return EseguiSQLValori(sql, {Valore}, {NomeTabella}, QStringLiteral("Elimina records dalla tabella: ") + NomeTabella, true);
@@ -659,12 +652,12 @@ bool DeleteRecordsRes(int IdRes, const QString &NomeCampo, const QVariant &Valor
 
 bool DeleteRecords(const QString &NomeTabella, const QStringList &NomiCampi, const QVariantList &Valori, const QString &Operatore)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const QStringList dettagli = {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("Nome campo: ") + nomi(NomiCampi),
                                   QStringLiteral("Valore campo: ") + valori(Valori), QStringLiteral("Operatore: ") + Operatore};
     if (NomiCampi.isEmpty() || NomiCampi.size() != Valori.size()) {
-        mostra(QStringList{QStringLiteral("Funzione: DeleteRecords"),
+        mostraMessaggio(QStringList{QStringLiteral("Funzione: DeleteRecords"),
                            NomiCampi.isEmpty() ? QStringLiteral("Nome campo non assegnato")
                                                : QStringLiteral("Numero nome campi <>  valore campi: DeleteRecords")} +
                    dettagli,
@@ -673,7 +666,7 @@ bool DeleteRecords(const QString &NomeTabella, const QStringList &NomiCampi, con
     }
     const QString op = Operatore.trimmed().toLower();
     if (op != QLatin1String("or") && op != QLatin1String("and")) {
-        mostra(QStringList{QStringLiteral("Funzione: DeleteRecords"), QStringLiteral("Operatore non valido"),
+        mostraMessaggio(QStringList{QStringLiteral("Funzione: DeleteRecords"), QStringLiteral("Operatore non valido"),
                            QStringLiteral("Valori ammessi: \"or\", \"and\"")} +
                    dettagli,
                tmErrore);

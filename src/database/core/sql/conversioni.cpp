@@ -50,7 +50,7 @@ double ArrotondaScala(double valore, int scala)
 namespace {
 
 // The decimals a value of the column is rounded to (half away from zero).
-int decimaliColonna(const TColonnaDb &colonna)
+int decimaliColonnaDb(const TColonnaDb &colonna)
 {
     return colonna.Size >= 0 ? colonna.Size : TDecimale::Decimali;
 }
@@ -70,7 +70,7 @@ std::optional<TDecimale> decimalePerColonna(const TColonnaDb &colonna, const QVa
     if (valore.typeId() == QMetaType::QString && valore.toString().trimmed().isEmpty())
         return TDecimale();
     TDecimale::TLettura esito = TDecimale::TLettura::NonNumero;
-    const std::optional<TDecimale> d = TDecimale::LeggiVariante(valore, decimaliColonna(colonna), &esito);
+    const std::optional<TDecimale> d = TDecimale::LeggiVariante(valore, decimaliColonnaDb(colonna), &esito);
     if (esito == TDecimale::TLettura::FuoriScala)
         fuoriFormato(colonna, VariantToStrDef(valore, QString()).trimmed());
     if (d && colonna.Precisione > 0 && d->CifreIntere() > colonna.Precisione - qMax(colonna.Size, 0))
@@ -132,7 +132,7 @@ QVariant ValoreLetto(const TColonnaDb &colonna, QVariant &&valore)
             return std::move(valore);
         if (colonna.Precisione > 0 && colonna.Precisione <= 15 && colonna.Size > 0 && valore.typeId() == QMetaType::Double)
             return QVariant(ArrotondaScala(valore.toDouble(), colonna.Size));
-        const std::optional<TDecimale> d = TDecimale::LeggiVariante(valore, decimaliColonna(colonna));
+        const std::optional<TDecimale> d = TDecimale::LeggiVariante(valore, decimaliColonnaDb(colonna));
         return d ? VarianteDaDecimale(*d, colonna.Size == 0) : std::move(valore);
     }
     case TGenereCampo::gcData: {

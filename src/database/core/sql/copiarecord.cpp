@@ -11,13 +11,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 void vaiARiga(TDataSet *ds, int riga)
 {
     if (!ds || !ds->Active() || riga < 1 || riga > ds->RecordCount())
@@ -66,7 +59,7 @@ bool CopiaCampiRecord(TDataSet *Source, TDataSet *Dest, bool MostraErrore)
 bool CopiaRecords(const QString &ValoreSource, TDataSet *DataSetSource, const QString &ValoreDest, TDataSet *DataSetDest,
                   const TCallBackCopiaRecords &CallBack)
 {
-    if (!connesso() || !DataSetSource || !DataSetDest)
+    if (!UniDBConnesso() || !DataSetSource || !DataSetDest)
         return false;
     const int rigaSource = DataSetSource->RecNo();
     const int rigaDest = DataSetDest->RecNo();
@@ -124,8 +117,8 @@ bool CopiaRecord(TDataSet *DataSetSource, const QStringList &CampiChiave, const 
     const auto messaggio = [&](const QString &motivo) {
         ViewMessaggio({QStringLiteral("Funzione: CopiaRecord"), motivo,
                        QStringLiteral("DataSet source: ") + GetNomeTabellaFromDataSet(DataSetSource),
-                       QStringLiteral("Nome campo chiave: ") + UnisciStringhe(CampiChiave, static_cast<int>(CampiChiave.size()) - 1, CRLF),
-                       QStringLiteral("Valore campo chiave: ") + UnisciVariant(ValoriChiave, static_cast<int>(ValoriChiave.size()) - 1, CRLF),
+                       QStringLiteral("Nome campo chiave: ") + UnisciStringhe(CampiChiave, static_cast<int>(CampiChiave.size()) - 1, FineRiga),
+                       QStringLiteral("Valore campo chiave: ") + UnisciVariant(ValoriChiave, static_cast<int>(ValoriChiave.size()) - 1, FineRiga),
                        QStringLiteral("DataSet dest: ") + GetNomeTabellaFromDataSet(DataSetDest)},
                       QString(), tmInformazione);
         return false;
@@ -157,8 +150,8 @@ bool CopiaRecord(TDataSet *DataSetSource, const QStringList &CampiChiave, const 
         DataSetDest->Cancel();
         ViewEccezione(QStringLiteral("CopiaRecord"),
                       {QStringLiteral("DataSet source: ") + GetNomeTabellaFromDataSet(DataSetSource),
-                       QStringLiteral("Nome campo chiave: ") + UnisciStringhe(CampiChiave, static_cast<int>(CampiChiave.size()) - 1, CRLF),
-                       QStringLiteral("Valore campo chiave: ") + UnisciVariant(ValoriChiave, static_cast<int>(ValoriChiave.size()) - 1, CRLF),
+                       QStringLiteral("Nome campo chiave: ") + UnisciStringhe(CampiChiave, static_cast<int>(CampiChiave.size()) - 1, FineRiga),
+                       QStringLiteral("Valore campo chiave: ") + UnisciVariant(ValoriChiave, static_cast<int>(ValoriChiave.size()) - 1, FineRiga),
                        QStringLiteral("DataSet dest: ") + GetNomeTabellaFromDataSet(DataSetDest)});
         return false;
     }
@@ -236,7 +229,7 @@ bool riscrivi(const QString &NomeTabella, const QString &CodiceFiscale, const QS
 
 bool RicompattaElementi(const QString &NomeTabella, const QString &CodiceFiscale, const QString &CampoOrdine, const QString &Ordine)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     const QString campo = CampoOrdine.isEmpty() ? QStringLiteral("key2") : CampoOrdine;
     const QString verso = Ordine.isEmpty() ? QStringLiteral("asc") : Ordine;

@@ -7,3 +7,10 @@
 #include <functional>
 
 using TProgressCallBack = std::function<void(const QString &Descr, int Position, int Max)>;
+
+// Reports the progress to the callback, when there is one.
+inline void ChiamaProgresso(const TProgressCallBack &callBack, const QString &descr, int posizione, int massimo)
+{
+    if (callBack)
+        callBack(descr, posizione, massimo);
+}

@@ -47,11 +47,6 @@ QString nuovoNome()
     return QStringLiteral("#vt_") + QString::number(++progressivo);
 }
 
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 TVirtualTable *apri(TUniDB *db, const QString &nome)
 {
     auto *t = new TVirtualTable(db, nome);
@@ -90,7 +85,7 @@ TVirtualTable::~TVirtualTable()
 
 TVirtualTable *CreaTabellaVirtuale()
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return nullptr;
     try {
         TUniDB *db = store();
@@ -108,7 +103,7 @@ TVirtualTable *CreaTabellaVirtuale()
 
 TVirtualTable *CreaTabellaVirtuale(const TListaCampiDef &ListaCampi)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return nullptr;
     QString campo;
     try {
@@ -136,7 +131,7 @@ TVirtualTable *CreaTabellaVirtuale(const TListaCampiDef &ListaCampi)
 
 TVirtualTable *CreaTabellaVirtuale(TDataSet *DataSet, bool SoloStruttura)
 {
-    if (!connesso() || !DataSet)
+    if (!UniDBConnesso() || !DataSet)
         return nullptr;
     TVirtualTable *t = nullptr;
     try {
@@ -197,7 +192,7 @@ TVirtualTable *CreaTabellaVirtualeDaSQL(const QString &SQL)
 bool AggiungiCampoTabellaVirtuale(TDataSet *DataSet, const QString &NomeCampo, TTipoCampo TipoCampo, int Len)
 {
     auto *t = dynamic_cast<TVirtualTable *>(DataSet);
-    if (!t || !connesso() || !memoria())
+    if (!t || !UniDBConnesso() || !memoria())
         return false;
     try {
         if (!IsIdentificatoreValido(NomeCampo) || TipoCampo == tcUnknown)

@@ -11,11 +11,6 @@
 
 namespace {
 
-bool connesso()
-{
-    return UniDB && UniDB->Connesso();
-}
-
 bool nomeTemporaneoValido(const QString &nome, const QString &messaggio)
 {
     if (IsTabellaTemporanea(nome))
@@ -44,7 +39,7 @@ bool inTransazione(const std::function<bool()> &lavoro)
 
 bool CreaTabellaTemp(const QString &NomeTabellaTemp, const TListaCampiDef &ListaCampi)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     if (!nomeTemporaneoValido(NomeTabellaTemp, QStringLiteral("Nome tabella temporanea non valido")))
         return false;
@@ -60,7 +55,7 @@ bool CreaTabellaTemp(const QString &NomeTabellaTemp, const TListaCampiDef &Lista
 
 bool CreaTabellaTemp(TDataSet *DataSet, const QString &NomeTabellaTemp, TBatchMode Mode, bool SoloStruttura)
 {
-    if (!connesso() || !DataSet || !nomeTemporaneoValido(NomeTabellaTemp, MessaggioNomeEsteso))
+    if (!UniDBConnesso() || !DataSet || !nomeTemporaneoValido(NomeTabellaTemp, MessaggioNomeEsteso))
         return false;
     if (!SoloStruttura)
         return CopiaTabella(DataSet, NomeTabellaTemp, Mode);
@@ -70,7 +65,7 @@ bool CreaTabellaTemp(TDataSet *DataSet, const QString &NomeTabellaTemp, TBatchMo
 
 bool CreaTabellaTemp(const QString &NomeTabellaSource, const QString &NomeTabellaTemp, bool SoloStruttura)
 {
-    if (!connesso() || !nomeTemporaneoValido(NomeTabellaTemp, MessaggioNomeEsteso))
+    if (!UniDBConnesso() || !nomeTemporaneoValido(NomeTabellaTemp, MessaggioNomeEsteso))
         return false;
     if (!SoloStruttura)
         return CopiaTabella(NomeTabellaSource, NomeTabellaTemp);
@@ -80,7 +75,7 @@ bool CreaTabellaTemp(const QString &NomeTabellaSource, const QString &NomeTabell
 
 bool CopiaDataSet(TDataSet *DataSetSrc, TDataSet *DataSetDest, const TProgressCallBack &ProgressCallBack)
 {
-    if (!connesso() || !DataSetSrc || !DataSetDest)
+    if (!UniDBConnesso() || !DataSetSrc || !DataSetDest)
         return false;
     const QString src = GetNomeTabellaFromDataSet(DataSetSrc);
     const QString dst = GetNomeTabellaFromDataSet(DataSetDest);
@@ -144,7 +139,7 @@ bool ImportaTabella(const QString &NomeTabellaDest, const QString &NomeTabellaSr
 
 bool CopiaTabella(const QString &NomeTabellaSource, const QString &NomeTabellaDest)
 {
-    if (!connesso())
+    if (!UniDBConnesso())
         return false;
     if (!EsisteTabella(NomeTabellaDest, false) && !CreaTabella(NomeTabellaDest, GetListaCampiTabella(NomeTabellaSource)))
         return false;
@@ -168,7 +163,7 @@ bool CopiaTabella(const QString &NomeTabellaSource, const QString &NomeTabellaDe
 
 bool CopiaTabella(TDataSet *DataSetSrc, const QString &NomeTabellaDest, TBatchMode Mode)
 {
-    if (!connesso() || !DataSetSrc)
+    if (!UniDBConnesso() || !DataSetSrc)
         return false;
     if (Mode != batAppend && Mode != batCopy) {
         ViewMessaggio({QStringLiteral("CopiaTabella"), QStringLiteral("Parametro <> da (batCopy, batAppend)")}, QString(), tmInformazione);
@@ -191,7 +186,7 @@ bool CopiaTabella(TDataSet *DataSetSrc, const QString &NomeTabellaDest, TBatchMo
 
 bool LoadFromDataSet(const QString &NomeTabellaDest, TDataSet *DataSet)
 {
-    if (!connesso() || !DataSet)
+    if (!UniDBConnesso() || !DataSet)
         return false;
     // The destination is held with its table lock (and its existence checked) for the whole load.
     TUniTable *blocco = LockTabella(NomeTabellaDest, QString(), false, false, true, true);

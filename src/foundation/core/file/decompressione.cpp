@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "foundation/core/sistema/funzionizip.h"
+#include "foundation/core/valori/testi.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,11 +24,6 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-
-struct TChiudiZip {
-    void operator()(zip_t *z) const { Zip().zip_discard(z); }
-};
 struct TChiudiVoceZip {
     void operator()(zip_file_t *f) const { Zip().zip_fclose(f); }
 };
@@ -108,7 +104,7 @@ public:
                 const QString percorso = parti.mid(0, i + 1).join(QLatin1Char('/'));
                 if (errore == ELOOP || errore == ENOTDIR)
                     throw EEccezione(QStringLiteral("La voce dell'archivio passerebbe per un collegamento o un file: ") + percorso);
-                throw EEccezione(QStringLiteral("Impossibile creare la cartella: ") + percorso + CRLF +
+                throw EEccezione(QStringLiteral("Impossibile creare la cartella: ") + percorso + FineRiga +
                                  QString::fromLocal8Bit(std::strerror(errore)));
             }
             fd = sotto;
@@ -127,7 +123,7 @@ public:
             throw EEccezione(QStringLiteral("Una cartella ha già il nome della voce: ") + nome);
         std::unique_ptr<zip_file_t, TChiudiVoceZip> voce(Zip().zip_fopen_index(archivio, indice, 0));
         if (!voce)
-            throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + CRLF +
+            throw EEccezione(QStringLiteral("Impossibile leggere la voce: ") + nome + FineRiga +
                              QString::fromLocal8Bit(Zip().zip_strerror(archivio)));
         QByteArray provvisorio;
         int fd = -1;
@@ -138,7 +134,7 @@ public:
                 break;
         }
         if (fd < 0)
-            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + nome + CRLF + erroreSistema());
+            throw EFCreateError(QStringLiteral("Impossibile creare il file: ") + nome + FineRiga + erroreSistema());
         TDescrittore file(fd);
         m_provvisori.append({cartella, provvisorio, finale});
         qint64 scritti = 0;
@@ -158,15 +154,15 @@ public:
                 if (n < 0 && errno == EINTR)
                     continue;
                 if (n <= 0)
-                    throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + nome + CRLF + erroreSistema());
+                    throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + nome + FineRiga + erroreSistema());
                 fatto += n;
             }
         }
         if (letti < 0)
-            throw EEccezione(QStringLiteral("Voce dell'archivio danneggiata: ") + nome + CRLF +
+            throw EEccezione(QStringLiteral("Voce dell'archivio danneggiata: ") + nome + FineRiga +
                              QString::fromLocal8Bit(Zip().zip_file_strerror(voce.get())));
         if (!file.Chiudi())
-            throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + nome + CRLF + erroreSistema());
+            throw EEccezione(QStringLiteral("Impossibile scrivere il file: ") + nome + FineRiga + erroreSistema());
     }
 
     // Puts every written entry under its final name (a link there is replaced, not followed).
@@ -176,7 +172,7 @@ public:
             const TProvvisorio &p = m_provvisori.first();
             TDescrittore dir(ApriCartella(p.Cartella, false));
             if (::renameat(dir.fd(), p.Nome.constData(), dir.fd(), p.Finale.constData()) != 0)
-                throw EEccezione(QStringLiteral("Impossibile completare il file: ") + QFile::decodeName(p.Finale) + CRLF +
+                throw EEccezione(QStringLiteral("Impossibile completare il file: ") + QFile::decodeName(p.Finale) + FineRiga +
                                  erroreSistema());
             m_provvisori.removeFirst();
         }
@@ -272,7 +268,7 @@ bool DecomprimiFile(const QString &NomeFileZip, const QString &Cartella, const T
             throw EFCreateError(QStringLiteral("Impossibile creare la cartella: ") + Cartella);
         TDescrittore radice(::open(QFile::encodeName(Cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (radice.fd() < 0)
-            throw EEccezione(QStringLiteral("Impossibile aprire la cartella: ") + Cartella + CRLF + erroreSistema());
+            throw EEccezione(QStringLiteral("Impossibile aprire la cartella: ") + Cartella + FineRiga + erroreSistema());
         TEstrazione estrazione(radice.fd(), Limiti);
         try {
             for (zip_int64_t i = 0; i < voci; ++i) {

@@ -3,6 +3,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/file/fileinuso.h"
 #include "foundation/core/file/scritturafile.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,8 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 // The operating-system error of the last call, or EIO when the call set none.
 int ultimoErrore()
@@ -164,7 +163,7 @@ QByteArray LeggiFileRegolare(const QString &NomeFile, qint64 Massimo)
     // Opened without blocking, so that a pipe answers at once instead of waiting for a writer.
     const int fd = ::open(QFile::encodeName(NomeFile).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF +
+        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + FineRiga +
                          QString::fromLocal8Bit(std::strerror(errno)));
     const auto chiudi = qScopeGuard([fd] { ::close(fd); });
     struct stat info = {};
@@ -182,7 +181,7 @@ QByteArray LeggiFileRegolare(const QString &NomeFile, qint64 Massimo)
         if (letti < 0 && errno == EINTR)
             continue;
         if (letti < 0)
-            throw EEccezione(QStringLiteral("Impossibile leggere il file: ") + NomeFile + CRLF +
+            throw EEccezione(QStringLiteral("Impossibile leggere il file: ") + NomeFile + FineRiga +
                              QString::fromLocal8Bit(std::strerror(errno)));
         if (letti == 0)
             break;
@@ -198,7 +197,7 @@ void ApriFileRegolare(QFile &File, const QString &NomeFile, qint64 Massimo)
 {
     const int fd = ::open(QFile::encodeName(NomeFile).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF +
+        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + FineRiga +
                          QString::fromLocal8Bit(std::strerror(errno)));
     auto chiudi = qScopeGuard([fd] { ::close(fd); });
     struct stat info = {};
@@ -210,7 +209,7 @@ void ApriFileRegolare(QFile &File, const QString &NomeFile, qint64 Massimo)
     // a regular file never makes a read wait: back to plain reads
     const int modi = ::fcntl(fd, F_GETFL);
     if (modi < 0 || ::fcntl(fd, F_SETFL, modi & ~O_NONBLOCK) != 0 || !File.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF + File.errorString());
+        throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + FineRiga + File.errorString());
     chiudi.dismiss();
 }
 
@@ -222,8 +221,8 @@ void ReadTextFile(const QString &NomeFile, QString &Testo)
             return;
         QFile file(NomeFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF + file.errorString());
-        Testo = DividiRighe(DecodificaTesto(file.readAll())).join(CRLF);
+            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + FineRiga + file.errorString());
+        Testo = DividiRighe(DecodificaTesto(file.readAll())).join(FineRiga);
     } catch (...) {
         Testo.clear();
         ViewEccezioneTesto(QStringLiteral("ReadTextFile"), QStringLiteral("Nome file: ") + NomeFile);
@@ -251,7 +250,7 @@ void FileToAnsiString(const QString &NomeFile, QByteArray &Testo)
             return;
         QFile file(NomeFile);
         if (!file.open(QIODevice::ReadOnly))
-            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + CRLF + file.errorString());
+            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + NomeFile + FineRiga + file.errorString());
         Testo = file.readAll();
     } catch (...) {
         ViewEccezione(QStringLiteral("FileToAnsiString"), {QStringLiteral("NomeFile: ") + NomeFile});
@@ -263,10 +262,10 @@ bool AppendSecondFile(const QString &FileSorgente, const QString &FileDestinazio
     try {
         QFile sorgente(FileSorgente);
         if (!sorgente.open(QIODevice::ReadOnly))
-            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + FileSorgente + CRLF + sorgente.errorString());
+            throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + FileSorgente + FineRiga + sorgente.errorString());
         QFile destinazione(FileDestinazione);
         if (!destinazione.open(QIODevice::ReadWrite | QIODevice::Append))
-            throw EFCreateError(QStringLiteral("Impossibile aprire il file: ") + FileDestinazione + CRLF +
+            throw EFCreateError(QStringLiteral("Impossibile aprire il file: ") + FileDestinazione + FineRiga +
                                 destinazione.errorString());
         while (!sorgente.atEnd()) {
             const QByteArray blocco = sorgente.read(64 * 1024);
@@ -304,7 +303,7 @@ void TFileTesto::Scrivi(const QString &testo)
 
 void TFileTesto::ScriviRiga(const QString &riga)
 {
-    Scrivi(riga + CRLF);
+    Scrivi(riga + FineRiga);
 }
 
 void ApriFileTestoScrittura(TFileTesto &F, const QString &NomeFile)

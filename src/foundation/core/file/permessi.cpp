@@ -1,5 +1,7 @@
 #include "foundation/core/file/permessi.h"
 
+#include "foundation/core/valori/testi.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,15 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-QString testoErrno(int codice)
-{
-    return QString::fromLocal8Bit(std::strerror(codice));
-}
-
-} // namespace
 
 void ImpostaPermessiPrivati()
 {
@@ -32,14 +25,14 @@ bool CreaCartellaPrivata(const QString &Cartella, QString &Errore)
         // a missing parent: made like any folder of the program, the last element private
         if (errno != ENOENT || !QDir().mkpath(QFileInfo(QDir::cleanPath(Cartella)).absolutePath()) ||
             (::mkdir(percorso.constData(), 0700) != 0 && errno != EEXIST)) {
-            Errore = QStringLiteral("Impossibile creare la cartella: ") + Cartella + QStringLiteral(" (") + testoErrno(errno) +
+            Errore = QStringLiteral("Impossibile creare la cartella: ") + Cartella + QStringLiteral(" (") + TestoErrno(errno) +
                      QLatin1Char(')');
             return false;
         }
     }
     struct stat st {};
     if (::lstat(percorso.constData(), &st) != 0) {
-        Errore = QStringLiteral("Impossibile leggere la cartella: ") + Cartella + QStringLiteral(" (") + testoErrno(errno) +
+        Errore = QStringLiteral("Impossibile leggere la cartella: ") + Cartella + QStringLiteral(" (") + TestoErrno(errno) +
                  QLatin1Char(')');
         return false;
     }
@@ -53,7 +46,7 @@ bool CreaCartellaPrivata(const QString &Cartella, QString &Errore)
     }
     if ((st.st_mode & 077) != 0 && ::chmod(percorso.constData(), 0700) != 0) {
         Errore = QStringLiteral("Impossibile rendere privata la cartella: ") + Cartella + QStringLiteral(" (") +
-                 testoErrno(errno) + QLatin1Char(')');
+                 TestoErrno(errno) + QLatin1Char(')');
         return false;
     }
     return true;

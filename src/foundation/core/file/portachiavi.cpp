@@ -6,7 +6,7 @@
 
 namespace {
 
-void attendi(QKeychain::Job &job)
+void attendiLavoro(QKeychain::Job &job)
 {
     QEventLoop ciclo;
     QObject::connect(&job, &QKeychain::Job::finished, &ciclo, &QEventLoop::quit);
@@ -35,7 +35,7 @@ public:
         job.setAutoDelete(false);
         job.setInsecureFallback(false);
         job.setKey(Chiave);
-        attendi(job);
+        attendiLavoro(job);
         if (job.error() == QKeychain::NoError)
             Valore = job.textData();
         return esito(job.error());
@@ -47,7 +47,7 @@ public:
         job.setInsecureFallback(false);
         job.setKey(Chiave);
         job.setTextData(Valore);
-        attendi(job);
+        attendiLavoro(job);
         return esito(job.error());
     }
     TEsitoPortachiavi Elimina(const QString &Chiave) override
@@ -56,7 +56,7 @@ public:
         job.setAutoDelete(false);
         job.setInsecureFallback(false);
         job.setKey(Chiave);
-        attendi(job);
+        attendiLavoro(job);
         return job.error() == QKeychain::EntryNotFound ? TEsitoPortachiavi::Ok : esito(job.error());
     }
 

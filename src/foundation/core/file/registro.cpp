@@ -21,7 +21,7 @@ QString percorsoValore(const QString &chiave, const QString &nomeValore)
     return gruppo.isEmpty() ? nome : gruppo + QLatin1Char('/') + nome;
 }
 
-bool scrivi(const QString &funzione, TRadiceRegistro radice, const QString &chiave, const QString &nomeValore,
+bool scriviValore(const QString &funzione, TRadiceRegistro radice, const QString &chiave, const QString &nomeValore,
             const QVariant &valore)
 {
     try {
@@ -59,10 +59,10 @@ QString ReadRegString(TRadiceRegistro Radice, const QString &Chiave, const QStri
 
 bool WriteRegString(TRadiceRegistro Radice, const QString &Chiave, const QString &NomeValore, const QString &Valore)
 {
-    return scrivi(QStringLiteral("WriteRegString"), Radice, Chiave, NomeValore, Valore);
+    return scriviValore(QStringLiteral("WriteRegString"), Radice, Chiave, NomeValore, Valore);
 }
 
 bool WriteRegInteger(TRadiceRegistro Radice, const QString &Chiave, const QString &NomeValore, int Valore)
 {
-    return scrivi(QStringLiteral("WriteRegInteger"), Radice, Chiave, NomeValore, Valore);
+    return scriviValore(QStringLiteral("WriteRegInteger"), Radice, Chiave, NomeValore, Valore);
 }

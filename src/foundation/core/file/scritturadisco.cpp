@@ -14,7 +14,7 @@
 
 namespace {
 
-int errore()
+int codiceErrore()
 {
     return errno != 0 ? errno : EIO;
 }
@@ -75,13 +75,13 @@ int CreaFileAccanto(const QString &Finale, QString &Provvisorio, int &Fd, QStrin
     }
     if (Fd < 0) {
         Passo = QStringLiteral("open(") + Provvisorio + u')';
-        const int codice = errore();
+        const int codice = codiceErrore();
         Provvisorio.clear();
         return codice;
     }
     // a file replaced keeps who may read it
     if (esiste && ::fchmod(Fd, vecchio.st_mode & 07777) != 0) {
-        const int codice = errore();
+        const int codice = codiceErrore();
         ::close(Fd);
         Fd = -1;
         ::unlink(QFile::encodeName(Provvisorio).constData());
@@ -108,7 +108,7 @@ int ScriviTuttoSuDisco(int Fd, const char *Dati, qsizetype Lunghezza, const QStr
             continue;
         if (scritti <= 0) {
             Passo = QStringLiteral("write(") + Nome + u')';
-            return errore();
+            return codiceErrore();
         }
         Dati += scritti;
         Lunghezza -= scritti;
@@ -121,15 +121,15 @@ int SostituisciFile(int Fd, const QString &Provvisorio, const QString &Finale, Q
     const QByteArray provvisorio = QFile::encodeName(Provvisorio);
     int codice = 0;
     if (Sincronizza && ::fsync(Fd) != 0) {
-        codice = errore();
+        codice = codiceErrore();
         Passo = QStringLiteral("fsync(") + Provvisorio + u')';
     }
     if (::close(Fd) != 0 && codice == 0) {
-        codice = errore();
+        codice = codiceErrore();
         Passo = QStringLiteral("close(") + Provvisorio + u')';
     }
     if (codice == 0 && ::rename(provvisorio.constData(), QFile::encodeName(Finale).constData()) != 0) {
-        codice = errore();
+        codice = codiceErrore();
         Passo = QStringLiteral("rename(") + Provvisorio + QStringLiteral(", ") + Finale + u')';
     }
     if (codice != 0) {

@@ -1,6 +1,7 @@
 #include "foundation/core/file/scritturafile.h"
 
 #include "foundation/core/file/scritturadisco.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +15,13 @@
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
 // What is kept before it goes to the disk: few calls, and an error met at once.
 constexpr qsizetype Blocco = 64 * 1024;
 
 } // namespace
 
 EErroreScrittura::EErroreScrittura(const QString &NomeFile, int CodiceErrore, const QString &Passo)
-    : EEccezione(FraseErroreScrittura(NomeFile, CodiceErrore) + CRLF +
+    : EEccezione(FraseErroreScrittura(NomeFile, CodiceErrore) + FineRiga +
                      QStringLiteral("Il file precedente con lo stesso nome, se c'era, è rimasto com'era."),
                  CodiceErrore),
       m_file(NomeFile), m_cartella(QDir::toNativeSeparators(QFileInfo(NomeFile).absolutePath())),
@@ -177,7 +177,7 @@ bool ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati, QString &
     if (codice == 0)
         return true;
     const EErroreScrittura e(NomeFile, codice, passo);
-    Errore = e.Messaggio() + CRLF + QStringLiteral("Dettaglio tecnico: ") + e.DettaglioTecnico();
+    Errore = e.Messaggio() + FineRiga + QStringLiteral("Dettaglio tecnico: ") + e.DettaglioTecnico();
     return false;
 }
 

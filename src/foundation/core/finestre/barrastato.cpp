@@ -3,18 +3,18 @@
 #include "foundation/core/messaggi/eccezioni.h"
 
 namespace {
-TScriviStatusBar scrivi;
+TScriviStatusBar scriviStato;
 }
 
 void ImpostaScriviStatusBar(TScriviStatusBar Scrivi)
 {
-    scrivi = std::move(Scrivi);
+    scriviStato = std::move(Scrivi);
 }
 
 void TestoStatusBar(int Indice, const QString &Testo)
 {
-    if (scrivi)
-        scrivi(Indice, Testo);
+    if (scriviStato)
+        scriviStato(Indice, Testo);
 }
 
 TTestoStatusBarTemporaneo::TTestoStatusBarTemporaneo(int Indice, const QString &Testo) : m_indice(Indice)

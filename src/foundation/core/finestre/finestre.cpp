@@ -4,7 +4,7 @@
 
 namespace {
 TInterfacciaFinestre senzaFinestre;
-TInterfacciaFinestre *hostCorrente = nullptr;
+TInterfacciaFinestre *hostFinestre = nullptr;
 int cursoreSenzaSchermo = 0;
 } // namespace
 
@@ -66,12 +66,12 @@ void TInterfacciaFinestre::ImpostaCursoreSchermo(int cursore)
 
 void ImpostaInterfacciaFinestre(TInterfacciaFinestre *host)
 {
-    hostCorrente = host;
+    hostFinestre = host;
 }
 
 TInterfacciaFinestre &InterfacciaFinestre()
 {
-    return hostCorrente ? *hostCorrente : senzaFinestre;
+    return hostFinestre ? *hostFinestre : senzaFinestre;
 }
 
 bool ViewGridExportForm(bool &EspandiTutto, bool &EsportaTutto)

@@ -31,7 +31,7 @@ QString erroreFreexl(int codice)
     }
 }
 
-TCella cellaDa(const FreeXL_CellValue &v)
+TCella cellaDaFreeXL(const FreeXL_CellValue &v)
 {
     switch (v.type) {
     case FREEXL_CELL_INT: return CellaNumero(v.value.int_value);
@@ -85,7 +85,7 @@ bool LeggiCartellaXls(const QString &NomeFile, TCartellaLavoro &Cartella, QStrin
                     Errore = QStringLiteral("Foglio di calcolo danneggiato (") + erroreFreexl(e) + QStringLiteral("): ") + NomeFile;
                     return false;
                 }
-                TCella cella = cellaDa(v);
+                TCella cella = cellaDaFreeXL(v);
                 if (cella.Tipo != TTipoCella::Vuota && --celleRestanti < 0) {
                     Errore = QStringLiteral("Foglio di calcolo con troppe celle per la dimensione del file: ") + NomeFile;
                     return false;

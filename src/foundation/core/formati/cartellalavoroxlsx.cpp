@@ -17,9 +17,6 @@
 
 namespace {
 
-struct TChiudiZip {
-    void operator()(zip_t *z) const { Zip().zip_discard(z); }
-};
 using TZip = std::unique_ptr<zip_t, TChiudiZip>;
 
 // The largest part unpacked for the workbook being read (set by LeggiCartellaXlsx).
@@ -279,7 +276,7 @@ struct TContestoFoglio {
     qint64 CelleRestanti = 0;  // of the whole workbook
 };
 
-TCella cellaDa(const QString &tipo, const QString &valore, int stile, const TContestoFoglio &ctx)
+TCella cellaDaXml(const QString &tipo, const QString &valore, int stile, const TContestoFoglio &ctx)
 {
     if (tipo == QLatin1String("s")) {
         bool ok = false;
@@ -351,7 +348,7 @@ void leggiFoglio(const QByteArray &dati, const QString &parte, TContestoFoglio &
                 else
                     xml.skipCurrentElement();
             }
-            TCella cella = cellaDa(tipo, valore, ok ? stile : -1, ctx);
+            TCella cella = cellaDaXml(tipo, valore, ok ? stile : -1, ctx);
             if (cella.Tipo == TTipoCella::Vuota && !formula.isEmpty())
                 cella.Tipo = TTipoCella::Testo;
             cella.Formula = formula;

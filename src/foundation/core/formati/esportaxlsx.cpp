@@ -10,14 +10,6 @@
 
 #include "foundation/core/sistema/funzionixlsx.h"
 
-namespace {
-lxw_datetime inDataExcel(const QDateTime &d)
-{
-    return lxw_datetime{d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
-                        d.time().second() + d.time().msec() / 1000.0};
-}
-} // namespace
-
 QString NomeFileEsportazioneXlsx(const QString &NomeFile)
 {
     QString nome = NomeFile.trimmed().isEmpty() ? QStringLiteral("Esporta.xlsx") : NomeFile.trimmed();
@@ -86,13 +78,13 @@ bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, con
             case QMetaType::Bool: Xlsx().worksheet_write_boolean(foglio, riga, col, v.toBool(), formato); break;
             case QMetaType::QDate:
                 if (v.toDate().isValid()) {
-                    lxw_datetime d = inDataExcel(v.toDate().startOfDay());
+                    lxw_datetime d = InDataExcel(v.toDate().startOfDay());
                     Xlsx().worksheet_write_datetime(foglio, riga, col, &d, data);
                 }
                 break;
             case QMetaType::QDateTime:
                 if (v.toDateTime().isValid()) {
-                    lxw_datetime d = inDataExcel(v.toDateTime());
+                    lxw_datetime d = InDataExcel(v.toDateTime());
                     Xlsx().worksheet_write_datetime(foglio, riga, col, &d, dataOra);
                 }
                 break;

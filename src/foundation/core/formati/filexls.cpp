@@ -42,12 +42,6 @@ std::optional<TDecimale> numeroVirgola(const QString &Testo)
     return TDecimale::LeggiTesto(Testo);
 }
 
-lxw_datetime inDataExcel(const QDateTime &d)
-{
-    return lxw_datetime{d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
-                        d.time().second() + d.time().msec() / 1000.0};
-}
-
 } // namespace
 
 TFileXLS::TFileXLS() = default;
@@ -133,7 +127,7 @@ bool TFileXLS::Save(const QString &NomeFile)
                     case TTipoCella::Numero: Xlsx().worksheet_write_number(foglio, riga, col, x.Numero, nullptr); break;
                     case TTipoCella::Logico: Xlsx().worksheet_write_boolean(foglio, riga, col, x.Numero != 0, nullptr); break;
                     case TTipoCella::Data: {
-                        lxw_datetime d = inDataExcel(x.DataOra);
+                        lxw_datetime d = InDataExcel(x.DataOra);
                         Xlsx().worksheet_write_datetime(foglio, riga, col, &d, x.DataOra.time() == QTime(0, 0) ? data : dataOra);
                         break;
                     }

@@ -90,8 +90,6 @@ QString messaggioErroreSistema(const EOSError &x)
 }
 
 
-const QString CRLF = QStringLiteral("\r\n");
-
 std::function<void()> azioneTerminazione;
 std::function<QString(quint16)> lettoreTestiBDE;
 
@@ -174,9 +172,9 @@ QString dettaglioDi(const std::exception_ptr &e)
         std::rethrow_exception(e);
     } catch (const EOSError &x) {
         // the system's text, in English, only here
-        return testoDiSistema(x.Messaggio()) ? senzaSegreti(DividiRighe(x.Messaggio().trimmed()).join(CRLF)) : QString();
+        return testoDiSistema(x.Messaggio()) ? senzaSegreti(DividiRighe(x.Messaggio().trimmed()).join(FineRiga)) : QString();
     } catch (const EEccezione &x) {
-        return senzaSegreti(DividiRighe(x.DettaglioTecnico().trimmed()).join(CRLF));
+        return senzaSegreti(DividiRighe(x.DettaglioTecnico().trimmed()).join(FineRiga));
     } catch (...) {
         return {};
     }
@@ -235,10 +233,10 @@ void appendiAlLog(const QStringList &righe)
     if (nome.isEmpty())
         return;
     // the log keeps what went wrong, not the data it went wrong on (statements by shape, no codes)
-    QString testo = QString(50, QLatin1Char('#')) + CRLF + CRLF;
+    QString testo = QString(50, QLatin1Char('#')) + FineRiga + FineRiga;
     for (const QString &riga : righe)
-        testo += RigaPerRegistro(riga) + CRLF;
-    testo += CRLF + CRLF;
+        testo += RigaPerRegistro(riga) + FineRiga;
+    testo += FineRiga + FineRiga;
     if (!AccodaARegistro(nome, TestoAnsi(testo)))
         throw EFCreateError(QStringLiteral("Impossibile scrivere il registro delle eccezioni: ") + nome);
 }
@@ -256,7 +254,7 @@ QStringList righeRapporto(const std::exception_ptr &e, const QString &NomeFunzio
       << QStringLiteral("Messaggio: ") + messaggioDi(e).trimmed();
     const QString tecnico = dettaglioDi(e);
     if (!tecnico.isEmpty())
-        l << (QStringLiteral("Dettaglio tecnico: ") + tecnico).split(CRLF);
+        l << (QStringLiteral("Dettaglio tecnico: ") + tecnico).split(FineRiga);
     l << QStringLiteral("ErrorCode: ") + QString::number(ErrorCode) << QString();
     l << senzaSegreti(Parametri);
     if (!Suggerimenti.isEmpty())
@@ -306,7 +304,7 @@ void dettaglio(const std::exception_ptr &e, bool MostraDettaglio, const QString 
         QString testo = QStringLiteral("Doppia eccezione in *DettaglioEccezione*: (") + NomeFunzione + QLatin1Char(')');
         const QString causa = messaggioDi(std::current_exception());
         if (!causa.isEmpty())
-            testo += CRLF + causa;
+            testo += FineRiga + causa;
         try {
             InterfacciaMessaggi().MostraDialogo(messageBoxErrore(testo));
         } catch (...) {
@@ -406,15 +404,15 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
             r.Contenuto = messaggio;
             r.TestoEspandi = QStringLiteral("Più informazioni");
             r.TestoComprimi = QStringLiteral("Meno informazioni");
-            QString dettagli = QStringLiteral("Tipo eccezione: ") + CRLF + classe + CRLF + CRLF +
-                               QStringLiteral("Eccezione catturata dalla funzione: ") + CRLF + NomeFunzione + CRLF +
-                               CRLF + QStringLiteral("Messaggio: ") + CRLF + messaggio + CRLF + CRLF +
+            QString dettagli = QStringLiteral("Tipo eccezione: ") + FineRiga + classe + FineRiga + FineRiga +
+                               QStringLiteral("Eccezione catturata dalla funzione: ") + FineRiga + NomeFunzione + FineRiga +
+                               FineRiga + QStringLiteral("Messaggio: ") + FineRiga + messaggio + FineRiga + FineRiga +
                                (tecnico.isEmpty() ? QString()
-                                                  : QStringLiteral("Dettaglio tecnico: ") + CRLF + tecnico + CRLF + CRLF) +
-                               QStringLiteral("ErrorCode: ") + CRLF + QString::number(codice) + CRLF + CRLF +
-                               QStringLiteral("Parametro: ") + CRLF + Parametri.join(CRLF);
+                                                  : QStringLiteral("Dettaglio tecnico: ") + FineRiga + tecnico + FineRiga + FineRiga) +
+                               QStringLiteral("ErrorCode: ") + FineRiga + QString::number(codice) + FineRiga + FineRiga +
+                               QStringLiteral("Parametro: ") + FineRiga + Parametri.join(FineRiga);
             if (!suggerimenti.isEmpty())
-                dettagli += CRLF + CRLF + QStringLiteral("Suggerimento: ") + CRLF + suggerimenti.join(CRLF);
+                dettagli += FineRiga + FineRiga + QStringLiteral("Suggerimento: ") + FineRiga + suggerimenti.join(FineRiga);
             r.Dettagli = dettagli;
             r.BottoneOk = true;
             r.Bottoni << TBottoneDialogo{100, QStringLiteral("Dettaglio")};
@@ -430,8 +428,8 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
                               QStringLiteral("Messaggio: ") + messaggio};
             if (!tecnico.isEmpty())
                 righe << QStringLiteral("Dettaglio tecnico: ") + tecnico;
-            righe << QStringLiteral("Messaggio supp.: ") + Parametri.join(CRLF)
-                  << QStringLiteral("Suggerimento: ") + suggerimenti.join(CRLF)
+            righe << QStringLiteral("Messaggio supp.: ") + Parametri.join(FineRiga)
+                  << QStringLiteral("Suggerimento: ") + suggerimenti.join(FineRiga)
                   << QStringLiteral("ErrorCode: ") + QString::number(codice);
             QStringList testo{messaggio.isEmpty() ? QStringLiteral("Operazione non riuscita.") : messaggio};
             if (!suggerimenti.isEmpty())
@@ -457,12 +455,12 @@ void GeneraEccezione(const QString &Messaggio, const QString &NomeFunzione)
 {
     if (NomeFunzione.isEmpty())
         throw EEccezione(Messaggio);
-    throw EEccezione(QStringLiteral("Eccezione generata dalla funzione: ") + NomeFunzione + CRLF + Messaggio);
+    throw EEccezione(QStringLiteral("Eccezione generata dalla funzione: ") + NomeFunzione + FineRiga + Messaggio);
 }
 
 void GeneraEccezioneRighe(const QStringList &Righe, const QString &NomeFunzione)
 {
-    GeneraEccezione(Righe.join(CRLF), NomeFunzione);
+    GeneraEccezione(Righe.join(FineRiga), NomeFunzione);
 }
 
 void SollevaErroreSistema(int CodiceErrore, const QString &Messaggio, const QString &NomeFunzione)
@@ -470,20 +468,20 @@ void SollevaErroreSistema(int CodiceErrore, const QString &Messaggio, const QStr
     const int ultimo = errno;
     QString contesto;
     if (!NomeFunzione.isEmpty())
-        contesto = QStringLiteral(" Eccezione generata dalla funzione: ") + NomeFunzione + CRLF;
+        contesto = QStringLiteral(" Eccezione generata dalla funzione: ") + NomeFunzione + FineRiga;
     if (!Messaggio.isEmpty())
-        contesto += QLatin1Char(' ') + Messaggio + CRLF;
+        contesto += QLatin1Char(' ') + Messaggio + FineRiga;
     const int codice = CodiceErrore == 0 ? ultimo : CodiceErrore;
     if (codice == 0)
         throw EOSError(QStringLiteral("A call to an OS function failed") + contesto, 0);
-    throw EOSError(QStringLiteral("System Error.  Code: ") + QString::number(codice) + QLatin1Char('.') + CRLF +
+    throw EOSError(QStringLiteral("System Error.  Code: ") + QString::number(codice) + QLatin1Char('.') + FineRiga +
                        QString::fromLocal8Bit(std::strerror(codice)) + contesto,
                    codice);
 }
 
 void SollevaErroreSistemaRighe(int CodiceErrore, const QStringList &Righe, const QString &NomeFunzione)
 {
-    SollevaErroreSistema(CodiceErrore, Righe.join(CRLF), NomeFunzione);
+    SollevaErroreSistema(CodiceErrore, Righe.join(FineRiga), NomeFunzione);
 }
 
 void SegnalaErrore(quint8 Modo, const QStringList &Righe, const QString &NomeFunzione)
@@ -491,9 +489,9 @@ void SegnalaErrore(quint8 Modo, const QStringList &Righe, const QString &NomeFun
     if (Modo == 0)
         return;
     if (Modo == 1) {
-        QString testo = Righe.join(CRLF);
+        QString testo = Righe.join(FineRiga);
         if (!NomeFunzione.isEmpty())
-            testo = QStringLiteral("Nome funzione : ") + NomeFunzione + CRLF + testo;
+            testo = QStringLiteral("Nome funzione : ") + NomeFunzione + FineRiga + testo;
         ViewMessaggioTesto(testo, QString(), tmErrore);
         return;
     }

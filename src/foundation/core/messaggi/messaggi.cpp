@@ -4,6 +4,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,8 +15,6 @@
 TInterfacciaMessaggi::~TInterfacciaMessaggi() = default;
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 // Without a host (command-line tools, early failures) messages go to standard error and every
 // question is answered as closed without a button.
@@ -36,7 +35,7 @@ public:
 };
 
 THostConsole hostConsole;
-TInterfacciaMessaggi *hostCorrente = nullptr;
+TInterfacciaMessaggi *hostMessaggi = nullptr;
 
 TRichiestaDialogo richiestaDomanda(const QString &testo, const QString &titolo, TTipoMessaggio tipo,
                                    const QList<TTipoBottone> &bottoni, TTipoBottone predefinito,
@@ -88,12 +87,12 @@ TRichiestaDialogo RichiestaMessageBox(const QString &Testo, const QString &Titol
 
 void ImpostaInterfacciaMessaggi(TInterfacciaMessaggi *host)
 {
-    hostCorrente = host;
+    hostMessaggi = host;
 }
 
 TInterfacciaMessaggi &InterfacciaMessaggi()
 {
-    return hostCorrente ? *hostCorrente : hostConsole;
+    return hostMessaggi ? *hostMessaggi : hostConsole;
 }
 
 QString CaptionBottone(TTipoBottone tipo, bool perInput)
@@ -153,12 +152,12 @@ void ViewMessaggioDettaglioTecnico(const QStringList &Righe, const QStringList &
 {
     const QString titolo = Titolo.isEmpty() ? (PrgConf.AppInfo.Titolo.isEmpty() ? NomeFileEseguibile() : PrgConf.AppInfo.Titolo)
                                             : Titolo;
-    TRichiestaDialogo r = RichiestaMessageBox(Righe.join(CRLF), titolo, IconaTipoMessaggio(Tipo));
+    TRichiestaDialogo r = RichiestaMessageBox(Righe.join(FineRiga), titolo, IconaTipoMessaggio(Tipo));
     if (DialoghiConsentiti()) {
         r.MessageBox = false;
         r.Istruzione = IstruzioneTipoMessaggio(Tipo);
     }
-    r.Dettagli = Tecnico.join(CRLF);
+    r.Dettagli = Tecnico.join(FineRiga);
     r.TestoEspandi = QStringLiteral("Dettaglio tecnico");
     r.TestoComprimi = QStringLiteral("Nascondi il dettaglio tecnico");
     try {
@@ -170,7 +169,7 @@ void ViewMessaggioDettaglioTecnico(const QStringList &Righe, const QStringList &
 bool ViewMessaggio(const QStringList &Righe, const QString &Titolo, TTipoMessaggio Tipo, bool Dettaglio,
                    const QString &Footer, const QString &TestoVerifica)
 {
-    const QString testo = Righe.join(CRLF);
+    const QString testo = Righe.join(FineRiga);
     QString titolo = Titolo;
     if (titolo.isEmpty())
         titolo = PrgConf.AppInfo.Titolo;
@@ -199,7 +198,7 @@ bool ViewMessaggio(const QStringList &Righe, const QString &Titolo, TTipoMessagg
     } catch (...) {
         try {
             InterfacciaMessaggi().MostraDialogo(
-                RichiestaMessageBox(QStringLiteral("Eccezione in ViewMessaggio") + CRLF + testo, titolo, TIconaDialogo::Errore));
+                RichiestaMessageBox(QStringLiteral("Eccezione in ViewMessaggio") + FineRiga + testo, titolo, TIconaDialogo::Errore));
         } catch (...) {
         }
         return false;
@@ -235,13 +234,13 @@ int ViewQueryMessaggioRighe(const QStringList &Righe, const QString &Titolo, TTi
                             const QList<TTipoBottone> &Bottoni, TTipoBottone Predefinito,
                             const QStringList &Etichette, const QString &Footer)
 {
-    return ViewQueryMessaggio(Righe.join(CRLF), Titolo, Tipo, Bottoni, Predefinito, Etichette, Footer);
+    return ViewQueryMessaggio(Righe.join(FineRiga), Titolo, Tipo, Bottoni, Predefinito, Etichette, Footer);
 }
 
 int ViewQueryMessaggioRigheStd(const QStringList &Righe, const QString &Titolo, TTipoMessaggio Tipo,
                                const QList<TTipoBottone> &Bottoni, TTipoBottone Predefinito, const QString &Footer)
 {
-    return ViewQueryMessaggio(Righe.join(CRLF), Titolo, Tipo, Bottoni, Predefinito, {}, Footer);
+    return ViewQueryMessaggio(Righe.join(FineRiga), Titolo, Tipo, Bottoni, Predefinito, {}, Footer);
 }
 
 int ViewInputMessaggio(const QString &Testo, const QString &Titolo, QString &Valore, TInputType TipoInput,
@@ -268,7 +267,7 @@ int ViewInputMessaggio(const QString &Testo, const QString &Titolo, QString &Val
 void ViewMsgMemoForm(const QStringList &Righe, const QString &Intestazione, bool FontFisso)
 {
     if (!DialoghiConsentiti()) {
-        InterfacciaMessaggi().MostraDialogo(RichiestaMessageBox(Righe.join(CRLF), Intestazione, TIconaDialogo::Attenzione));
+        InterfacciaMessaggi().MostraDialogo(RichiestaMessageBox(Righe.join(FineRiga), Intestazione, TIconaDialogo::Attenzione));
         return;
     }
     InterfacciaMessaggi().MostraMemo(Righe, Intestazione, !FontFisso);

@@ -16,7 +16,7 @@
 
 namespace {
 
-bool leggiTesto(const QString &file, bool ansi, QString &testo, QString &errore)
+bool leggiFileRiferimento(const QString &file, bool ansi, QString &testo, QString &errore)
 {
     try {
         const QByteArray dati = LeggiFileRegolare(file, DimensioneMassimaFileTesto);
@@ -47,7 +47,7 @@ bool leggiAteco(const QString &file, bool ansi, QChar separatore, const QString 
 {
     dati = {{QStringLiteral("key1"), QStringLiteral("descr")}, {}};
     QString testo;
-    if (!leggiTesto(file, ansi, testo, errore))
+    if (!leggiFileRiferimento(file, ansi, testo, errore))
         return false;
     TLettoreCsv csv(testo, separatore);
     QStringList campi;
@@ -131,7 +131,7 @@ QString sezioneF24(const QString &tipo)
 QJsonArray vociJson(const QString &file, const QString &chiave, QString &errore)
 {
     QString testo;
-    if (!leggiTesto(file, false, testo, errore))
+    if (!leggiFileRiferimento(file, false, testo, errore))
         return {};
     const QJsonArray voci = QJsonDocument::fromJson(testo.toUtf8()).object().value(chiave).toArray();
     if (voci.isEmpty())

@@ -4,7 +4,7 @@
 
 namespace {
 
-TServiziDiritti &servizi()
+TServiziDiritti &serviziDiritti()
 {
     static TServiziDiritti s;
     return s;
@@ -16,12 +16,12 @@ static_assert(ContaVoci<TServiziDiritti>(2), "elencare la nuova voce in VociVuot
 
 void ImpostaServiziDiritti(TServiziDiritti Servizi)
 {
-    servizi() = std::move(Servizi);
+    serviziDiritti() = std::move(Servizi);
 }
 
 const TServiziDiritti &ServiziDiritti()
 {
-    return servizi();
+    return serviziDiritti();
 }
 
 QStringList VociVuote(const TServiziDiritti &Servizi)
@@ -34,11 +34,11 @@ QStringList VociVuote(const TServiziDiritti &Servizi)
 
 TDirittiAmministratore::TDirittiAmministratore(const QString &Comando)
 {
-    m_concessi = !servizi().Richiedi || servizi().Richiedi(Comando);
+    m_concessi = !serviziDiritti().Richiedi || serviziDiritti().Richiedi(Comando);
 }
 
 TDirittiAmministratore::~TDirittiAmministratore()
 {
-    if (servizi().Rilascia)
-        servizi().Rilascia();
+    if (serviziDiritti().Rilascia)
+        serviziDiritti().Rilascia();
 }

@@ -6,7 +6,7 @@
 #include "foundation/core/servizi/serviziinstallati.h"
 
 namespace {
-TServiziMaschere servizi;
+TServiziMaschere serviziMaschere;
 std::unique_ptr<TWaitForm> formAttenzione;
 
 bool apri(const std::function<bool(const TPrgConfCurrDich &)> &maschera, const TPrgConfCurrDich &Dichiarazione)
@@ -18,38 +18,38 @@ bool apri(const std::function<bool(const TPrgConfCurrDich &)> &maschera, const T
 
 void ImpostaServiziMaschere(TServiziMaschere Servizi)
 {
-    servizi = std::move(Servizi);
+    serviziMaschere = std::move(Servizi);
 }
 
 const TServiziMaschere &ServiziMaschere()
 {
-    return servizi;
+    return serviziMaschere;
 }
 
 bool ApriMaskAnagrafica(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(servizi.ApriMaskAnagrafica, Dichiarazione);
+    return apri(serviziMaschere.ApriMaskAnagrafica, Dichiarazione);
 }
 
 bool ApriMaskAnagraficaDichiarante(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(servizi.ApriMaskAnagraficaDichiarante, Dichiarazione);
+    return apri(serviziMaschere.ApriMaskAnagraficaDichiarante, Dichiarazione);
 }
 
 bool ApriMaskAnagraficaAltriDati(const TPrgConfCurrDich &Dichiarazione)
 {
-    return apri(servizi.ApriMaskAnagraficaAltriDati, Dichiarazione);
+    return apri(serviziMaschere.ApriMaskAnagraficaAltriDati, Dichiarazione);
 }
 
 int InputNuovoCodiceAnagrafica(TInfoCodiceFiscale &Info)
 {
-    return servizi.InputNuovoCodice ? servizi.InputNuovoCodice(Info) : -1;
+    return serviziMaschere.InputNuovoCodice ? serviziMaschere.InputNuovoCodice(Info) : -1;
 }
 
 void MostraAttesaAttenzione(const QString &Testo)
 {
-    if (servizi.ApriFormAttenzione) {
-        servizi.ApriFormAttenzione(Testo);
+    if (serviziMaschere.ApriFormAttenzione) {
+        serviziMaschere.ApriFormAttenzione(Testo);
         return;
     }
     if (formAttenzione) {
@@ -68,8 +68,8 @@ void MostraAttesaAttenzione(const QString &Testo)
 
 void ChiudiAttesaAttenzione()
 {
-    if (servizi.ChiudiFormAttenzione) {
-        servizi.ChiudiFormAttenzione();
+    if (serviziMaschere.ChiudiFormAttenzione) {
+        serviziMaschere.ChiudiFormAttenzione();
         return;
     }
     FreeWaitForm(formAttenzione);

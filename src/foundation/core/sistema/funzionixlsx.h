@@ -5,6 +5,8 @@
 
 #include "foundation/core/sistema/libreriadinamica.h"
 
+#include <QDateTime>
+
 #include <xlsxwriter.h>
 
 #define REDDITI_FUNZIONI_XLSX(X) \
@@ -34,3 +36,10 @@ struct TFunzioniXlsx {
 
 TLibreriaPigra<TFunzioniXlsx> &LibreriaXlsx();
 inline const TFunzioniXlsx &Xlsx() { return LibreriaXlsx().Funzioni(); }
+
+// A date and time as the workbook writes it.
+inline lxw_datetime InDataExcel(const QDateTime &d)
+{
+    return lxw_datetime{d.date().year(), d.date().month(), d.date().day(), d.time().hour(), d.time().minute(),
+                        d.time().second() + d.time().msec() / 1000.0};
+}

@@ -34,3 +34,8 @@ struct TFunzioniZip {
 
 TLibreriaPigra<TFunzioniZip> &LibreriaZip();
 inline const TFunzioniZip &Zip() { return LibreriaZip().Funzioni(); }
+
+// Lets an archive go without writing it, for std::unique_ptr.
+struct TChiudiZip {
+    void operator()(zip_t *z) const { Zip().zip_discard(z); }
+};

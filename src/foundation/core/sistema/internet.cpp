@@ -6,6 +6,7 @@
 #include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -147,8 +148,6 @@ TRisultato esegui(const TRichiesta &r)
         ciclo.exec(QEventLoop::ExcludeUserInputEvents);
     return ris;
 }
-
-const QString CRLF = QStringLiteral("\r\n");
 
 // Downloads into NomeFile, written only when the whole transfer succeeded; raises when the file
 // cannot be written.
@@ -324,7 +323,7 @@ bool GetInetFileURL(const QString &URL, const QString &NomeFile, const TDownload
         case TEsito::Scaduto: testo = QStringLiteral("Il sito web non ha completato il trasferimento entro il tempo massimo"); break;
         case TEsito::TroppoGrande: testo = QStringLiteral("Il file del sito web è troppo grande"); break;
         }
-        ViewMessaggio({testo, QStringLiteral("Errore: ") + ris.errore, Righe.join(CRLF)}, QString(), tmErrore);
+        ViewMessaggio({testo, QStringLiteral("Errore: ") + ris.errore, Righe.join(FineRiga)}, QString(), tmErrore);
         return false;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("GetInetFileURL"), QString());

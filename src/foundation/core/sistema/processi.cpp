@@ -5,6 +5,7 @@
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/messaggi/messaggiotecnico.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,13 +35,6 @@
 extern char **environ;
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
-
-QString testoErrno(int codice)
-{
-    return QString::fromLocal8Bit(std::strerror(codice));
-}
 
 // Starts a program with its arguments in a folder (empty: the current one); the process id, or
 // -1 with the error code in `errore`. With `gruppoProprio` it leads a process group of its own,
@@ -94,7 +88,7 @@ void lasciaInEsecuzione(pid_t pid)
 enum class TFineAttesa { Terminato, TempoScaduto, Fallito };
 
 // Waits for a child up to `ms` (-1: no limit).
-TFineAttesa attendi(pid_t pid, int ms, int &codiceUscita, int &errore)
+TFineAttesa attendiProcesso(pid_t pid, int ms, int &codiceUscita, int &errore)
 {
     QElapsedTimer trascorso;
     trascorso.start();
@@ -234,7 +228,7 @@ int EseguiProgrammaDesktop(const QString &Programma, const QStringList &Argoment
     if (pid < 0)
         return -1;
     int uscita = 0;
-    switch (attendi(pid, AttesaMs, uscita, errore)) {
+    switch (attendiProcesso(pid, AttesaMs, uscita, errore)) {
     case TFineAttesa::TempoScaduto:
         lasciaInEsecuzione(pid);
         return 0;
@@ -253,14 +247,14 @@ TEsitoProgramma EseguiProgrammaConLimite(const QString &Programma, const QString
     int errore = 0;
     const pid_t pid = avvia(Programma, Argomenti, Cartella, errore, true);
     if (pid < 0) {
-        esito.Errore = testoErrno(errore);
+        esito.Errore = TestoErrno(errore);
         return esito;
     }
     QElapsedTimer trascorso;
     trascorso.start();
     for (;;) {
         int uscita = 0;
-        const TFineAttesa fine = attendi(pid, 20, uscita, errore);
+        const TFineAttesa fine = attendiProcesso(pid, 20, uscita, errore);
         if (fine != TFineAttesa::TempoScaduto) {
             // A wait that failed has lost the child: it counts as ended by a signal.
             esito.Fine = TFineProgramma::Terminato;
@@ -296,7 +290,7 @@ QString TestoErroreShell(int Codice, const QString &NomeFile)
     case 31: {
         const QString testo = QStringLiteral("Nessuna applicazione associata a questa estensione di file");
         if (QFileInfo(NomeFile).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("Nessun lettore di PDF installato") + CRLF + testo;
+            return QStringLiteral("Nessun lettore di PDF installato") + FineRiga + testo;
         return testo;
     }
     case 32: return QStringLiteral("Una libreria del programma associato non è stata trovata");
@@ -463,7 +457,7 @@ int EseguiProgramma(const QString &RigaComando, int ShowWindow, bool Attendi)
     const pid_t pid = dividiComando(RigaComando, programma, argomenti) ? avvia(programma, argomenti, QString(), errore) : -1;
     if (pid < 0) {
         ViewMessaggio({QStringLiteral("Impossibile eseguire il programma"), QStringLiteral("Applicazione: ") + RigaComando,
-                       QStringLiteral("Errore: ") + testoErrno(errore)},
+                       QStringLiteral("Errore: ") + TestoErrno(errore)},
                       QString(), tmErrore);
         return 0;
     }
@@ -472,7 +466,7 @@ int EseguiProgramma(const QString &RigaComando, int ShowWindow, bool Attendi)
         return 0;
     }
     int uscita = 0;
-    attendi(pid, -1, uscita, errore);
+    attendiProcesso(pid, -1, uscita, errore);
     return uscita;
 }
 
@@ -483,13 +477,13 @@ bool EseguiProgrammaEAttendi(const QString &NomeFile, const QString &Parametri, 
     const pid_t pid = avvia(NomeFile, QProcess::splitCommand(Parametri), QFileInfo(NomeFile).absolutePath(), errore);
     if (pid < 0) {
         ViewMessaggio({QStringLiteral("Impossibile eseguire il programma"), QStringLiteral("Applicazione: ") + NomeFile,
-                       QStringLiteral("Errore: ") + testoErrno(errore)},
+                       QStringLiteral("Errore: ") + TestoErrno(errore)},
                       QString(), tmErrore);
         return false;
     }
     int uscita = 0;
     QString testo;
-    switch (attendi(pid, AttesaMs < 0 ? -1 : AttesaMs, uscita, errore)) {
+    switch (attendiProcesso(pid, AttesaMs < 0 ? -1 : AttesaMs, uscita, errore)) {
     case TFineAttesa::Terminato:
         return true;
     case TFineAttesa::TempoScaduto:
@@ -497,7 +491,7 @@ bool EseguiProgrammaEAttendi(const QString &NomeFile, const QString &Parametri, 
         testo = QStringLiteral("Errore: WAIT_TIMEOUT");
         break;
     case TFineAttesa::Fallito:
-        testo = QStringLiteral("Errore: WAIT_FAILED (") + testoErrno(errore) + QLatin1Char(')');
+        testo = QStringLiteral("Errore: WAIT_FAILED (") + TestoErrno(errore) + QLatin1Char(')');
         break;
     }
     ViewMessaggio({QStringLiteral("Impossibile creare il processo"), QStringLiteral("Applicazione: ") + NomeFile, testo},

@@ -12,6 +12,8 @@
 double ArrotondaImporto(quint8 Modo, double Valore);
 // The same rule on an exact decimal.
 TDecimale ArrotondaImporto(quint8 Modo, const TDecimale &Valore);
+// The value rounded to the whole euro (Modo 0).
+inline TDecimale ArrotondaEuro(const TDecimale &Valore) { return ArrotondaImporto(0, Valore); }
 // The value cut (not rounded) after Decimali decimals of its shortest text.
 double TroncaDecimali(int Decimali, double Valore);
 // The amount text completed to two decimals ("12" -> "12,00", "12,5" -> "12,50").

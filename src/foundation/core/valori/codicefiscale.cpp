@@ -73,7 +73,7 @@ TEsitoControllo esitoValido()
     return e;
 }
 
-TEsitoControllo errore(const QStringList &righe, const QString &titolo = titoloAttenzione)
+TEsitoControllo esitoErrore(const QStringList &righe, const QString &titolo = titoloAttenzione)
 {
     TEsitoControllo e;
     e.Messaggio = righe;
@@ -115,7 +115,7 @@ std::optional<int> sommaControllo(const QString &codice, bool &omocodice, TEsito
         const QChar c = codice[i];
         if (posizioneCifra(i) && !IsCifra(c)) {
             if (!lettereOmocodia.contains(c)) {
-                esito = errore({QStringLiteral("Codice fiscale errato: Omocodice non valido."),
+                esito = esitoErrore({QStringLiteral("Codice fiscale errato: Omocodice non valido."),
                                 QStringLiteral("Carattere: ") + c});
                 return std::nullopt;
             }
@@ -232,9 +232,9 @@ TEsitoControllo controllaNominativo(const QString &codice, const QString &Cognom
     if (Cognome.isEmpty())
         return esitoValido();
     if (LettereCognome(soloLettere(lettereDiBase(Cognome))) != codice.left(3))
-        return errore({QStringLiteral("Controllo codice fiscale: cognome errato")});
+        return esitoErrore({QStringLiteral("Controllo codice fiscale: cognome errato")});
     if (!Nome.isEmpty() && LettereNome(soloLettere(lettereDiBase(Nome))) != codice.mid(3, 3))
-        return errore({QStringLiteral("Controllo codice fiscale: nome errato")});
+        return esitoErrore({QStringLiteral("Controllo codice fiscale: nome errato")});
     return esitoValido();
 }
 
@@ -277,7 +277,7 @@ std::optional<TEsitoControllo> controllaLuogoNascita(const QString &w, const QLi
         comune += QStringLiteral(", istituito il ") + luogo.Istituzione.toString(QStringLiteral("dd/MM/yyyy"));
     if (luogo.Cessazione.isValid())
         comune += QStringLiteral(", cessato il ") + luogo.Cessazione.toString(QStringLiteral("dd/MM/yyyy"));
-    return errore({QStringLiteral("Codice fiscale errato: Comune di nascita non esistente alla data di nascita."),
+    return esitoErrore({QStringLiteral("Codice fiscale errato: Comune di nascita non esistente alla data di nascita."),
                    QStringLiteral("Comune: ") + comune});
 }
 
@@ -302,7 +302,7 @@ TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const Q
     if (CodiceFiscale.size() == 11)
         return EsitoControllaPartitaIVA(CodiceFiscale);
     if (CodiceFiscale.size() != 16)
-        return errore({QStringLiteral("Controllo codice fiscale: lunghezza errata")});
+        return esitoErrore({QStringLiteral("Controllo codice fiscale: lunghezza errata")});
     try {
         TEsitoControllo esito;
         bool omocodice = false;
@@ -310,18 +310,18 @@ TEsitoControllo EsitoVerificaCodiceFiscale(const QString &CodiceFiscale, const Q
         if (!somma)
             return esito;
         if (!lettereMese.contains(CodiceFiscale[8]))
-            return errore({QStringLiteral("Codice fiscale errato: Mese non valido.")});
+            return esitoErrore({QStringLiteral("Codice fiscale errato: Mese non valido.")});
         if (!dataEsistente(senzaOmocodia(CodiceFiscale)))
-            return errore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
+            return esitoErrore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
         if (QChar(u'A' + *somma % 26) != CodiceFiscale[15])
-            return errore({omocodice ? QStringLiteral("Codice fiscale errato: Verificare Omocodice.")
+            return esitoErrore({omocodice ? QStringLiteral("Codice fiscale errato: Verificare Omocodice.")
                                      : QStringLiteral("Codice fiscale errato.")});
         const QString w = senzaOmocodia(CodiceFiscale);
         if (const auto luogo = controllaLuogoNascita(w, dateNascitaPossibili(w)))
             return *luogo;
         return controllaNominativo(CodiceFiscale, Cognome, Nome);
     } catch (...) {
-        return errore({QStringLiteral("Codice fiscale errato")});
+        return esitoErrore({QStringLiteral("Codice fiscale errato")});
     }
 }
 
@@ -329,7 +329,7 @@ TEsitoControllo EsitoCodiceDichiaranteEsterno(const QString &Codice)
 {
     const QString mostrato = TestoEsternoPerMessaggio(Codice, 40);
     if (const qsizetype i = PrimoCarattereNonAmmesso(Codice); i >= 0)
-        return errore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" contiene il carattere ") + DescriviCarattere(Codice[i]) +
+        return esitoErrore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" contiene il carattere ") + DescriviCarattere(Codice[i]) +
                        QStringLiteral(", non ammesso.")});
     const QString reale = Codice.section(u'_', 0, 0);
     const qsizetype trattino = Codice.indexOf(u'_');
@@ -339,13 +339,13 @@ TEsitoControllo EsitoCodiceDichiaranteEsterno(const QString &Codice)
         for (QChar c : numero)
             cifre = cifre && c >= u'0' && c <= u'9';
         if (!cifre)
-            return errore({QStringLiteral("Il codice \"") + mostrato +
+            return esitoErrore({QStringLiteral("Il codice \"") + mostrato +
                            QStringLiteral("\" non è un codice fiscale seguito da \"_\" e dal numero della dichiarazione.")});
     }
     if (reale.size() != 16 && reale.size() != 11)
-        return errore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" non è un codice fiscale: lunghezza errata.")});
+        return esitoErrore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" non è un codice fiscale: lunghezza errata.")});
     if (reale.startsWith(u'#'))
-        return errore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" non è un codice fiscale.")});
+        return esitoErrore({QStringLiteral("Il codice \"") + mostrato + QStringLiteral("\" non è un codice fiscale.")});
     TEsitoControllo esito = EsitoVerificaCodiceFiscale(reale, QString(), QString());
     if (!esito.Valido)
         esito.Messaggio.prepend(QStringLiteral("Codice \"") + mostrato + QStringLiteral("\":"));
@@ -369,7 +369,7 @@ TEsitoControllo EsitoControllaCodiceFiscale(const QString &CodiceFiscale, const 
     if (CodiceFiscale.isEmpty())
         return {};
     if (CodiceFiscale.size() < 16)
-        return errore({QStringLiteral("Errore lunghezza (Codice fiscale / Partita Iva)")});
+        return esitoErrore({QStringLiteral("Errore lunghezza (Codice fiscale / Partita Iva)")});
     try {
         const QString codice = CodiceFiscale.left(16);
         TEsitoControllo esito;
@@ -381,7 +381,7 @@ TEsitoControllo EsitoControllaCodiceFiscale(const QString &CodiceFiscale, const 
             QStringList righe{QStringLiteral("Controllo codice fiscale: caratteri inseriti (AAA AAA NN A NN A NNN A)")};
             if (omocodice)
                 righe << QStringLiteral("Trovato omocodice");
-            return errore(righe);
+            return esitoErrore(righe);
         }
         const QString w = senzaOmocodia(codice);
 
@@ -392,28 +392,28 @@ TEsitoControllo EsitoControllaCodiceFiscale(const QString &CodiceFiscale, const 
 
         const QString anno = w.mid(6, 2);
         if (!daRiempire && anno != annoData)
-            return errore({QStringLiteral("Controllo codice fiscale: anno nascita errato")});
+            return esitoErrore({QStringLiteral("Controllo codice fiscale: anno nascita errato")});
         if (daRiempire)
             data = data.left(6) + (anno.toInt() <= 19 ? QStringLiteral("20") : QStringLiteral("19")) + anno;
 
         const int valoreGiorno = w.mid(9, 2).toInt();
         if (!giornoValido(valoreGiorno))
-            return errore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
+            return esitoErrore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
         Sesso = valoreGiorno < 41 ? QStringLiteral("M") : QStringLiteral("F");
         const QString giorno = valoreGiorno < 41 ? w.mid(9, 2) : PadSinistro(QString::number(valoreGiorno - 40), 2, QLatin1Char('0'));
         if (!daRiempire && giorno != cifre.left(2))
-            return errore({QStringLiteral("Controllo codice fiscale: giorno nascita errato")});
+            return esitoErrore({QStringLiteral("Controllo codice fiscale: giorno nascita errato")});
         data.replace(0, 2, giorno);
 
         const qsizetype indiceMese = lettereMese.indexOf(w[8]);
         if (indiceMese < 0)
-            return errore({QStringLiteral("Codice fiscale errato: Mese non valido.")});
+            return esitoErrore({QStringLiteral("Codice fiscale errato: Mese non valido.")});
         const QString mese = PadSinistro(QString::number(indiceMese + 1), 2, QLatin1Char('0'));
         if (!daRiempire && mese != cifre.mid(2, 2))
-            return errore({QStringLiteral("Controllo codice fiscale: mese nascita errato")});
+            return esitoErrore({QStringLiteral("Controllo codice fiscale: mese nascita errato")});
         // Only a date that exists goes back to the caller.
         if (!dataEsistente(w))
-            return errore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
+            return esitoErrore({QStringLiteral("Codice fiscale errato: Giorno non valido.")});
         data.replace(3, 2, mese);
         // a given date is the birth date; one read from the code may fall in either century
         int g = 0, m = 0, a = 0;
@@ -427,7 +427,7 @@ TEsitoControllo EsitoControllaCodiceFiscale(const QString &CodiceFiscale, const 
         CodiceComune = w.mid(11, 4);
         return controllaNominativo(codice, Cognome, Nome);
     } catch (...) {
-        return errore({QStringLiteral("Verificare il formato del Codice Fiscale")});
+        return esitoErrore({QStringLiteral("Verificare il formato del Codice Fiscale")});
     }
 }
 
@@ -445,10 +445,10 @@ TEsitoControllo EsitoControllaPartitaIVA(const QString &PartitaIVA)
     if (PartitaIVA.isEmpty())
         return esitoValido();
     if (PartitaIVA.size() != 11)
-        return errore({QStringLiteral("Errore lunghezza (Partita Iva = 11 caratteri)")}, QString());
+        return esitoErrore({QStringLiteral("Errore lunghezza (Partita Iva = 11 caratteri)")}, QString());
     // Eleven digits, the first seven (the serial of the taxpayer) not all zeros.
     if (!IsSoloCifre(PartitaIVA) || PartitaIVA.startsWith(QLatin1String("0000000")))
-        return errore({QStringLiteral("Partita IVA: errata")});
+        return esitoErrore({QStringLiteral("Partita IVA: errata")});
     int totale = 0;
     for (int i = 0; i < 10; ++i) {
         const int cifra = PartitaIVA[i].unicode() - u'0';
@@ -461,7 +461,7 @@ TEsitoControllo EsitoControllaPartitaIVA(const QString &PartitaIVA)
     }
     const int controllo = (10 - totale % 10) % 10;
     if (PartitaIVA[10] != QChar(u'0' + controllo))
-        return errore({QStringLiteral("Partita IVA: errata")});
+        return esitoErrore({QStringLiteral("Partita IVA: errata")});
     return esitoValido();
 }
 

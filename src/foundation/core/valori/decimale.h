@@ -116,6 +116,8 @@ Q_DECLARE_METATYPE(TDecimale)
 /// The larger and the smaller of two values.
 inline TDecimale Massimo(const TDecimale &A, const TDecimale &B) { return A < B ? B : A; }
 inline TDecimale Minimo(const TDecimale &A, const TDecimale &B) { return B < A ? B : A; }
+/// The value, or zero when it is negative.
+inline TDecimale NonNegativo(const TDecimale &V) { return V.IsNegativo() ? TDecimale() : V; }
 
 /// A decimal in the database layer's form: qlonglong when Intero and the value rounded to a whole
 /// number fits, double when it holds the decimal exactly (15 significant digits at most), the

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include <cmath>
+#include <cstring>
 
 TInsiemeCaratteri::TInsiemeCaratteri(const char *caratteri)
 {
@@ -290,4 +291,9 @@ bool IsVarianteNumerica(const QVariant &Valore)
     default:
         return Valore.metaType() == QMetaType::fromType<TDecimale>();
     }
+}
+
+QString TestoErrno(int Codice)
+{
+    return QString::fromLocal8Bit(std::strerror(Codice));
 }

@@ -8,6 +8,13 @@
 
 #include <bitset>
 
+// The line break of the texts the program shows and writes (messages, logs, SQL scripts).
+inline const QString FineRiga = QStringLiteral("\r\n");
+// The system's text of an errno code.
+QString TestoErrno(int Codice);
+// Whether the two texts are equal, capitals and small letters alike.
+inline bool TestiUguali(const QString &A, const QString &B) { return A.compare(B, Qt::CaseInsensitive) == 0; }
+
 // A set of 8-bit character codes; a character above 255 never belongs to it.
 class TInsiemeCaratteri {
 public:

@@ -20,6 +20,7 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/servizimaschere.h"
+#include "masks/core/definizione/regoleinput.h"
 
 #include <memory>
 
@@ -27,26 +28,15 @@
 
 namespace {
 
-constexpr quint16 VK_F4 = 115, VK_F5 = 116, VK_F8 = 119;
 constexpr TColore Verde = ColoreRGB(0, 128, 0), Blu = ColoreRGB(0, 0, 255);
 const QString VersioneAnagrafica = QStringLiteral("13.11.5"), VersioneAltriDati = QStringLiteral("13.11.4");
 const QString MultiCap = QStringLiteral("Comune multi cap");
 
 enum TModo : int { Entrata = 0, Uscita = 1, Tasto = 2, Bottone = 3 };
 
-QString campo(int IdMask)
-{
-    return TestoMaskObj(IdMask);
-}
-
-void scrivi(int IdMask, const QString &Testo)
-{
-    SetMaskObjAsString(IdMask, Testo, true);
-}
-
 bool persona()
 {
-    return !campo(IdAUNome).isEmpty();
+    return !TestoMaskObj(IdAUNome).isEmpty();
 }
 
 // The code of the card: the selection box of IdRes 0 and 500, the declarant's for 99 and 98.
@@ -94,7 +84,7 @@ public:
             return GestioneCampiAnagrafica(wParam, int(Msg - MSG_ON_ENTER), lParam) ? 1 : 0;
         case MSG_ON_EXIT_EDIT_EXTERNAL:
             if (!m_altriDati)
-                VerificaCodiceFiscale(campo(IdAUCodice), QString(), QString(), false);
+                VerificaCodiceFiscale(TestoMaskObj(IdAUCodice), QString(), QString(), false);
             return 0;
         case MSG_ON_SAVE_DB:
             return m_altriDati ? controlloAltriDati() : controlloAnagrafica();
@@ -128,12 +118,12 @@ public:
         case IdAUPartitaIva:
             if (Modo == Entrata)
                 VerificaCodiceFiscale(codiceScheda(), QString(), QString(), false);
-            else if (Modo == Uscita && !campo(IdAUPartitaIva).isEmpty())
-                ControllaPartitaIVA(campo(IdAUPartitaIva), false);
+            else if (Modo == Uscita && !TestoMaskObj(IdAUPartitaIva).isEmpty())
+                ControllaPartitaIVA(TestoMaskObj(IdAUPartitaIva), false);
             return false;
         case IdAUNome:
-            if (Modo == Uscita && VerificaCodiceFiscale(codiceScheda(), campo(IdAUCognome), campo(IdAUNome), false))
-                CompilaDatiNascitaDaCodFisc(campo(IdAUCodice).isEmpty() ? 0 : IdAUCodice, IdAUCognome, IdAUNome, IdAUProvNascita,
+            if (Modo == Uscita && VerificaCodiceFiscale(codiceScheda(), TestoMaskObj(IdAUCognome), TestoMaskObj(IdAUNome), false))
+                CompilaDatiNascitaDaCodFisc(TestoMaskObj(IdAUCodice).isEmpty() ? 0 : IdAUCodice, IdAUCognome, IdAUNome, IdAUProvNascita,
                                             IdAUComuneNascita, IdAUSesso, IdAUDataNascita);
             if (Modo == Uscita)
                 mostraIndirizziDelSoggetto();
@@ -143,8 +133,8 @@ public:
             if (Modo == Entrata)
                 return societa;
             if (Modo == Uscita) {
-                QString data = campo(IdAUDataNascita), sesso = campo(IdAUSesso), comune;
-                ControllaCodiceFiscale(codiceScheda(), campo(IdAUCognome), campo(IdAUNome), data, sesso, comune);
+                QString data = TestoMaskObj(IdAUDataNascita), sesso = TestoMaskObj(IdAUSesso), comune;
+                ControllaCodiceFiscale(codiceScheda(), TestoMaskObj(IdAUCognome), TestoMaskObj(IdAUNome), data, sesso, comune);
             }
             return false;
         case IdAUComuneNascita:
@@ -180,7 +170,7 @@ public:
             if (Modo == Bottone && (Bottone == 0 || Bottone == 1)) {
                 QString codice, descrizione;
                 if (SelezionaCodiceAteco(Bottone == 0 ? TabellaAtecoVecchi : TabellaAtecoNuovi, codice, descrizione)) {
-                    scrivi(IdAUAteco, codice);
+                    ScriviMaskObj(IdAUAteco, codice);
                     SetCaptionLabelSezione(m_attivita, descrizione);
                 }
             }
@@ -208,8 +198,8 @@ public:
                     "riepilogativi di tutte le attività. "));
             return false;
         case IdAUCodEstero:
-            if (Modo == Uscita && !campo(IdAUCodEstero).isEmpty())
-                CompilaCampiDaTabella(QStringLiteral("tbgen_paesi"), QStringLiteral("key1"), campo(IdAUCodEstero),
+            if (Modo == Uscita && !TestoMaskObj(IdAUCodEstero).isEmpty())
+                CompilaCampiDaTabella(QStringLiteral("tbgen_paesi"), QStringLiteral("key1"), TestoMaskObj(IdAUCodEstero),
                                       {QStringLiteral("descr")}, {IdAUStatoEstero}, true);
             else if (Modo == Bottone)
                 VediTabella(QStringLiteral("tbgen_paesi"), QStringLiteral("Elenco"), IdAUCodEstero, IdAUStatoEstero, 1);
@@ -217,15 +207,15 @@ public:
         case IdAUStatoEstero:
             if (Modo != Entrata)
                 return false;
-            if (campo(IdAUCodEstero).isEmpty())
-                scrivi(IdAUStatoEstero, QString());
+            if (TestoMaskObj(IdAUCodEstero).isEmpty())
+                ScriviMaskObj(IdAUStatoEstero, QString());
             return true;
         case 153:
         case 154:
         case 155:
-            if (Modo != Entrata || !campo(IdAUCodEstero).isEmpty())
+            if (Modo != Entrata || !TestoMaskObj(IdAUCodEstero).isEmpty())
                 return false;
-            scrivi(IdMask, QString());
+            ScriviMaskObj(IdMask, QString());
             return true;
         case IdAUTipoVia:
         case IdAUTipoVia2:
@@ -291,7 +281,7 @@ private:
         if (Modo == Entrata)
             return SolaLettura;
         if (Modo == Uscita)
-            VerificaCapComune(Cap, Comune, Provincia, Get_Zona_Postale(campo(CodiceComune)));
+            VerificaCapComune(Cap, Comune, Provincia, Get_Zona_Postale(TestoMaskObj(CodiceComune)));
         else if (Modo == Bottone)
             VediTabella(TabellaComuni, QStringLiteral("Elenco"), Cap, 0, QStringLiteral("cap"));
         return false;
@@ -299,7 +289,7 @@ private:
 
     void uscitaCodiceComune(int IdMask)
     {
-        const QString codice = campo(IdMask);
+        const QString codice = TestoMaskObj(IdMask);
         if (codice.isEmpty())
             return;
         const bool primo = IdMask == IdAUCodComune;
@@ -314,14 +304,14 @@ private:
             {p ? (primo ? IdAUComuneResidenza : IdAUComuneAttivita) : (primo ? IdAUComuneSede : IdAUComuneDomicilio), "comune"},
             {p ? (primo ? IdAUProvResidenza : IdAUProvAttivita) : (primo ? IdAUProvSede : IdAUProvDomicilio), "prov"}};
         for (const auto &[id, colonna] : dati) {
-            if (!campo(id).isEmpty())
+            if (!TestoMaskObj(id).isEmpty())
                 continue;
             const QString valore = SQLGetValoreCampo(TabellaComuni, QStringLiteral("key1"), codice.toUpper(),
                                                      QString::fromLatin1(colonna), QString(), false)
                                        .toString()
                                        .trimmed();
             if (!valore.isEmpty())
-                scrivi(id, valore);
+                ScriviMaskObj(id, valore);
         }
     }
 
@@ -330,21 +320,21 @@ private:
     {
         const QString codice = codiceScheda().trimmed();
         static const QRegularExpression undiciCifre(QStringLiteral("^\\d{11}$"));
-        if (undiciCifre.match(codice).hasMatch() && campo(IdAUPartitaIva).isEmpty())
-            scrivi(IdAUPartitaIva, codice);
+        if (undiciCifre.match(codice).hasMatch() && TestoMaskObj(IdAUPartitaIva).isEmpty())
+            ScriviMaskObj(IdAUPartitaIva, codice);
     }
 
     void ripresaAnagrafica()
     {
         mostraIndirizziDelSoggetto();
-        SetCaptionLabelSezione(m_multiCap1, Get_Zona_Postale(campo(IdAUCodComune)) ? MultiCap : QString());
-        SetCaptionLabelSezione(m_multiCap2, Get_Zona_Postale(campo(IdAUCodComune2)) ? MultiCap : QString());
+        SetCaptionLabelSezione(m_multiCap1, Get_Zona_Postale(TestoMaskObj(IdAUCodComune)) ? MultiCap : QString());
+        SetCaptionLabelSezione(m_multiCap2, Get_Zona_Postale(TestoMaskObj(IdAUCodComune2)) ? MultiCap : QString());
     }
 
     int controlloAnagrafica()
     {
         const QString codice = codiceScheda();
-        if (!VerificaCodiceFiscale(codice, campo(IdAUCognome), campo(IdAUNome), false))
+        if (!VerificaCodiceFiscale(codice, TestoMaskObj(IdAUCognome), TestoMaskObj(IdAUNome), false))
             return 2;
         // a code of 11 digits is a company's, one of 16 characters a person's
         const bool numerico = codice.size() == 11;
@@ -365,9 +355,9 @@ private:
     {
         AggiornaPercentualiAddizionali();
         QString descrizione;
-        GetDescrizioneDaTabella(TabellaAtecoVecchi, campo(IdAUAteco), descrizione);
+        GetDescrizioneDaTabella(TabellaAtecoVecchi, TestoMaskObj(IdAUAteco), descrizione);
         if (descrizione.isEmpty())
-            GetDescrizioneDaTabella(TabellaAtecoNuovi, campo(IdAUAteco), descrizione);
+            GetDescrizioneDaTabella(TabellaAtecoNuovi, TestoMaskObj(IdAUAteco), descrizione);
         SetCaptionLabelSezione(m_attivita, descrizione);
     }
 
@@ -386,14 +376,14 @@ private:
 
     int controlloAltriDati()
     {
-        const QString regione = campo(IdAURegione);
-        const QString saldo = regioneComune(campo(IdAUComuneSaldo));
+        const QString regione = TestoMaskObj(IdAURegione);
+        const QString saldo = regioneComune(TestoMaskObj(IdAUComuneSaldo));
         if (!saldo.isEmpty() && saldo != regione &&
             ViewQueryMessaggioStd(QStringLiteral("Il comune al 01/01/" EDIZIONE_ANNO_PRECEDENTE " non fa parte della regione selezionata\n\rAggiorno il codice regione ?"),
                                   QString(), tmConferma, {tbSi, tbNo}, tbSi) == mrYes)
-            scrivi(IdAURegione, saldo);
-        const QString acconto = regioneComune(campo(IdAUComuneAcconto));
-        const QString attuale = campo(IdAURegione);
+            ScriviMaskObj(IdAURegione, saldo);
+        const QString acconto = regioneComune(TestoMaskObj(IdAUComuneAcconto));
+        const QString attuale = TestoMaskObj(IdAURegione);
         if (!acconto.isEmpty() && !attuale.isEmpty() && acconto != attuale)
             ViewMessaggioTesto(QStringLiteral("Il comune al 01/01/" EDIZIONE_ANNO " non fa parte della regione selezionata"), QString(),
                                tmInformazione);

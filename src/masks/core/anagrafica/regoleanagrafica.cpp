@@ -25,16 +25,6 @@ const QString TabellaAltriDatiPrecedente = QStringLiteral("au_" EDIZIONE_ANNO_PR
 
 namespace {
 
-QString campo(int IdMask)
-{
-    return TestoMaskObj(IdMask);
-}
-
-void scrivi(int IdMask, const QString &Testo)
-{
-    SetMaskObjAsString(IdMask, Testo, true);
-}
-
 // The fourth column of the first row of a rates table for the municipality (and the condition).
 bool aliquotaDa(const QString &Tabella, const QString &Condizione, TDecimale &Aliquota)
 {
@@ -103,11 +93,11 @@ TDecimale GetPercentualeAddizionale(const QString &CodiceComune, bool SoloPreced
 
 void VerificaCapComune(int IdMaskCap, int IdMaskComune, int IdMaskProvincia, bool MultiCap)
 {
-    const QString cap = campo(IdMaskCap);
+    const QString cap = TestoMaskObj(IdMaskCap);
     if (cap.isEmpty())
         return;
     try {
-        const QString comuneMaschera = campo(IdMaskComune), provinciaMaschera = campo(IdMaskProvincia);
+        const QString comuneMaschera = TestoMaskObj(IdMaskComune), provinciaMaschera = TestoMaskObj(IdMaskProvincia);
         PreparaTabellaComuni();
         TTabellaDati dati;
         if (!LeggiTabellaDati(QStringLiteral("select comune, prov from ") + TabellaComuni + QStringLiteral(" where ") +
@@ -125,8 +115,8 @@ void VerificaCapComune(int IdMaskCap, int IdMaskComune, int IdMaskProvincia, boo
             } else {
                 if (ViewDBGridForm(dati, {}, {QStringLiteral("Comune"), QStringLiteral("Provincia")}, {},
                                    QStringLiteral("Comuni con lo stesso CAP"), QString(), QString(), -1)) {
-                    scrivi(IdMaskComune, dati.Testo(dati.RigaCorrente, 0).trimmed());
-                    scrivi(IdMaskProvincia, dati.Testo(dati.RigaCorrente, 1).trimmed());
+                    ScriviMaskObj(IdMaskComune, dati.Testo(dati.RigaCorrente, 0).trimmed());
+                    ScriviMaskObj(IdMaskProvincia, dati.Testo(dati.RigaCorrente, 1).trimmed());
                 }
                 return;
             }
@@ -138,8 +128,8 @@ void VerificaCapComune(int IdMaskCap, int IdMaskComune, int IdMaskProvincia, boo
                                             QStringLiteral("Lo vuoi sostituire?")},
                                            QString(), tmConferma, {tbSi, tbNo}, tbSi) != mrYes)
                 return;
-            scrivi(IdMaskComune, comune);
-            scrivi(IdMaskProvincia, provincia);
+            ScriviMaskObj(IdMaskComune, comune);
+            ScriviMaskObj(IdMaskProvincia, provincia);
             return;
         }
         // no open data set has the CAPs: an unknown CAP is questioned only where the municipality's
@@ -153,7 +143,7 @@ void VerificaCapComune(int IdMaskCap, int IdMaskComune, int IdMaskProvincia, boo
 
 void AggiornaPercentualiAddizionali()
 {
-    const QString saldo = campo(IdAUComuneSaldo), acconto = campo(IdAUComuneAcconto);
+    const QString saldo = TestoMaskObj(IdAUComuneSaldo), acconto = TestoMaskObj(IdAUComuneAcconto);
     if (!saldo.isEmpty()) {
         SetMaskObjAsDecimale(IdAUAliquotaSaldo, GetPercentualeAddizionale(saldo, true), true);
         if (acconto.isEmpty())
@@ -165,14 +155,14 @@ void AggiornaPercentualiAddizionali()
 
 void ComponiIndirizziAnagrafica()
 {
-    const bool persona = !campo(IdAUNome).isEmpty();
+    const bool persona = !TestoMaskObj(IdAUNome).isEmpty();
     const auto componi = [persona](int Tipo, int Via, int Civico, int IndPersona, int IndSocieta) {
-        const QString tipo = campo(Tipo), via = campo(Via), civico = campo(Civico);
+        const QString tipo = TestoMaskObj(Tipo), via = TestoMaskObj(Via), civico = TestoMaskObj(Civico);
         if (tipo.isEmpty() || via.isEmpty() || civico.isEmpty())
             return;
-        scrivi(IndPersona, QString());
-        scrivi(IndSocieta, QString());
-        scrivi(persona ? IndPersona : IndSocieta, tipo + QLatin1Char(' ') + via + QLatin1Char(' ') + civico);
+        ScriviMaskObj(IndPersona, QString());
+        ScriviMaskObj(IndSocieta, QString());
+        ScriviMaskObj(persona ? IndPersona : IndSocieta, tipo + QLatin1Char(' ') + via + QLatin1Char(' ') + civico);
     };
     componi(IdAUTipoVia, IdAUVia, IdAUCivico, IdAUIndResidenza, IdAUIndSede);
     componi(IdAUTipoVia2, IdAUVia2, IdAUCivico2, IdAUIndAttivita, IdAUIndDomicilio);
@@ -185,8 +175,8 @@ void ComponiIndirizziAnagrafica()
                            IdAUCapDomicilio, IdAUComuneDomicilio, IdAUProvDomicilio, IdAUIndDomicilio};
     for (size_t i = 0; i < std::size(persone); ++i) {
         const int da = persona ? societa[i] : persone[i], a = persona ? persone[i] : societa[i];
-        if (campo(a).isEmpty() && !campo(da).isEmpty())
-            scrivi(a, campo(da));
+        if (TestoMaskObj(a).isEmpty() && !TestoMaskObj(da).isEmpty())
+            ScriviMaskObj(a, TestoMaskObj(da));
     }
     if (persona) {
         ClearMaskObjs(IdAUCapSede, IdAUIndDomicilio, true);

@@ -49,7 +49,7 @@ double seiDecimali(double x)
 }
 
 // The number a text shows, 0 when it is not one.
-TDecimale numero(QStringView t)
+TDecimale numeroDecimale(QStringView t)
 {
     return LeggiNumeroDigitato(t).value_or(TDecimale());
 }
@@ -199,7 +199,7 @@ TTestoCampo ScritturaDaStringa(int TipoInput, const QString &S, int ShortView, i
     static const TInsiemeCaratteri interi = TInsiemeCaratteri("+-").Aggiungi('0', '9');
     static const TInsiemeCaratteri cifre = TInsiemeCaratteri().Aggiungi('0', '9');
     if (haValoriDecimali(TipoInput))
-        return testoNumero(TipoInput, numero(FiltraCaratteri(S, numerici)), ShortView);
+        return testoNumero(TipoInput, numeroDecimale(FiltraCaratteri(S, numerici)), ShortView);
     if (IsTipoIntero(TipoInput))
         return testoIntero(intero(FiltraCaratteri(S, interi)));
     if (IsTipoData(TipoInput)) {
@@ -289,7 +289,7 @@ double LetturaFloat(int TipoInput, const QString &Grezzo)
         return DataANumero(NormalizzaData(Grezzo)).value_or(0);
     if (TipoInput == TIPO_INPUT_CHECKBOX)
         return Grezzo == QLatin1String("X") ? 1 : 0;
-    return numero(Grezzo).ToDouble();
+    return numeroDecimale(Grezzo).ToDouble();
 }
 
 TDecimale LetturaDecimale(int TipoInput, const QString &Grezzo)
@@ -298,6 +298,6 @@ TDecimale LetturaDecimale(int TipoInput, const QString &Grezzo)
         return {};
     // a percentage shows no thousands points: a point there makes no number
     if (TipoInput == 6)
-        return Grezzo.contains(QLatin1Char('.')) ? TDecimale() : numero(QString(Grezzo).remove(QLatin1Char('%')));
-    return numero(Grezzo);
+        return Grezzo.contains(QLatin1Char('.')) ? TDecimale() : numeroDecimale(QString(Grezzo).remove(QLatin1Char('%')));
+    return numeroDecimale(Grezzo);
 }

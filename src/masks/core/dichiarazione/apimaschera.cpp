@@ -9,14 +9,14 @@ namespace {
 
 constexpr int IdSelezione = 15;
 
-TMaskForm *corrente()
+TMaskForm *formCorrente()
 {
     return MaskFormCorrente();
 }
 
 TMaskObj *campo(int IdMask, bool Segnala)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     return f ? f->GetMaskObj(IdMask, Segnala) : nullptr;
 }
 
@@ -42,19 +42,19 @@ bool EsisteMaskObj(int IdMask)
 
 int GetIdMaskByNomeCampo(const QString &NomeCampo)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     return f ? f->Maschera().GetIdMaskByNomeCampo(NomeCampo) : -1;
 }
 
 bool IsMaskFormInserimento()
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     return !f || f->EditMode() == emInserimento;
 }
 
 bool IsMaskFormRicalcolo()
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     return f && f->Ricalcolo();
 }
 
@@ -67,7 +67,7 @@ int ContaMaskFormAperte()
 
 int GetMaskObjAsInteger(int IdMask, bool Segnala)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (!f)
         return 0;
     if (IdMask == IdSelezione) {
@@ -89,7 +89,7 @@ TDecimale GetMaskObjAsDecimale(int IdMask, bool Segnala)
 void GetMaskObjAsString(int IdMask, bool Segnala, QString &Testo)
 {
     Testo.clear();
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (!f)
         return;
     if (IdMask == IdSelezione) {
@@ -109,7 +109,7 @@ QString TestoMaskObj(int IdMask)
 
 void SetMaskObjAsInteger(int IdMask, int Valore, bool Segnala)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (f && IdMask == IdSelezione)
         f->SetTestoSelezione(QString::number(Valore));
     else
@@ -118,7 +118,7 @@ void SetMaskObjAsInteger(int IdMask, int Valore, bool Segnala)
 
 void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore, bool Segnala)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (f && IdMask == IdSelezione)
         f->SetTestoSelezione(Valore.TestoCifre(15));
     else
@@ -127,7 +127,7 @@ void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore, bool Segnala)
 
 void SetMaskObjAsString(int IdMask, const QString &Testo, bool Segnala)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (f && IdMask == IdSelezione)
         f->SetTestoSelezione(Testo);
     else
@@ -136,7 +136,7 @@ void SetMaskObjAsString(int IdMask, const QString &Testo, bool Segnala)
 
 void ClearMaskObjs(int Da, int A, bool Segnala)
 {
-    if (!corrente())
+    if (!formCorrente())
         return;
     for (int id = Da; id <= A; ++id)
         conCampo(id, Segnala, [](TMaskObj &c) { c.SetAsString(QString()); });
@@ -176,7 +176,7 @@ int AddEditButtonMaskObj(int IdMask, quint16 Tasto, int ImageIndex, const QStrin
 
 int SetImageEditButtonMaskObj(int IdMask, int ImageIndex, int IndiceBottone)
 {
-    if (!corrente())
+    if (!formCorrente())
         return -1;
     TMaskObj *c = campo(IdMask, true);
     return c ? c->SetImageEditButton(IndiceBottone, ImageIndex) : -1;
@@ -184,7 +184,7 @@ int SetImageEditButtonMaskObj(int IdMask, int ImageIndex, int IndiceBottone)
 
 int IndexEditButtonMaskObj(int IdMask, const QString &ChiaveBottone)
 {
-    if (!corrente())
+    if (!formCorrente())
         return -1;
     const TMaskObj *c = campo(IdMask, true);
     return c ? c->IndexEditButton(ChiaveBottone) : -1;
@@ -232,7 +232,7 @@ void SetVisibleMaskObjs(const QList<int> &IdMasks, bool Visibile, bool Segnala)
 
 void SetVisibleMaskObjRange(int Da, int A, bool Visibile, bool Segnala)
 {
-    if (!corrente())
+    if (!formCorrente())
         return;
     for (int id = Da; id <= A; ++id)
         conCampo(id, Segnala, [Visibile](TMaskObj &c) { c.SetVisible(Visibile); });
@@ -246,7 +246,7 @@ void SetObbligatorioMaskObjs(const QList<int> &IdMasks, bool Obbligatorio, bool 
 
 void ResetObbligatorioMaskObjs()
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (!f)
         return;
     for (int i = 0; i < f->Maschera().NumeroCampi(); ++i)
@@ -255,7 +255,7 @@ void ResetObbligatorioMaskObjs()
 
 void SetFocusMaskObj(int IdMask, bool Segnala)
 {
-    if (TMaskForm *f = corrente())
+    if (TMaskForm *f = formCorrente())
         f->SetFocusMaskObj(IdMask, Segnala);
 }
 
@@ -267,7 +267,7 @@ void AvvisoMaskObj(int IdMask, const QString &Testo, bool Segnala)
 void SegnalazioneMaskObj(int IdMask, const QString &Motivo, bool Segnala)
 {
     conCampo(IdMask, Segnala, [&Motivo](TMaskObj &c) { c.Segnala(Motivo); });
-    if (TMaskForm *f = corrente())
+    if (TMaskForm *f = formCorrente())
         f->AggiornaSegnalazioni();
 }
 
@@ -275,7 +275,7 @@ void SegnalazioneMaskObj(int IdMask, const QString &Motivo, bool Segnala)
 
 bool SezioniVisibili(const QList<int> &Sezioni)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (!f)
         return true;
     for (int s : Sezioni)
@@ -286,7 +286,7 @@ bool SezioniVisibili(const QList<int> &Sezioni)
 
 void SetStatoSezioni(const QList<int> &Sezioni, bool Collassata, bool Visibile, bool CaptionVisibile)
 {
-    if (TMaskForm *f = corrente())
+    if (TMaskForm *f = formCorrente())
         for (int s : Sezioni)
             f->SetStatoPagina(s, Collassata, Visibile, CaptionVisibile);
 }
@@ -294,7 +294,7 @@ void SetStatoSezioni(const QList<int> &Sezioni, bool Collassata, bool Visibile, 
 TEtichettaSezione *AddLabelSezione(int Sezione, int Left, int Top, const QString &Caption, int FontSize,
                                    Qt::Alignment Allineamento, int Width, qint32 FontColor)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (!f)
         return nullptr;
     // The page box begins under the group's header, 42 high.
@@ -304,7 +304,7 @@ TEtichettaSezione *AddLabelSezione(int Sezione, int Left, int Top, const QString
 TEtichettaSezione *AddLabelRigaSezione(int Sezione, int Left, int Riga, const QString &Caption, int FontSize,
                                        Qt::Alignment Allineamento, int Width, qint32 FontColor)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (!f)
         return nullptr;
     // 18 pixels per line from 6 in the layout's measures; the window puts it on the line itself.
@@ -314,13 +314,13 @@ TEtichettaSezione *AddLabelRigaSezione(int Sezione, int Left, int Riga, const QS
 
 void SetCaptionLabelSezione(TEtichettaSezione *Etichetta, const QString &Caption)
 {
-    if (TMaskForm *f = corrente())
+    if (TMaskForm *f = formCorrente())
         f->SetCaptionEtichetta(Etichetta, Caption);
 }
 
 void DisplayInfoMask(bool Pulisci, const QString &Testo)
 {
-    if (TMaskForm *f = corrente())
+    if (TMaskForm *f = formCorrente())
         f->DisplayInfoMask(Pulisci, Testo);
 }
 
@@ -331,7 +331,7 @@ void DisplayInfoMaskArray(bool Pulisci, const QStringList &Righe)
 
 void FocusDisplayInfoMask(const QString &Chiave)
 {
-    if (TMaskForm *f = corrente())
+    if (TMaskForm *f = formCorrente())
         f->FocusDisplayInfoMask(Chiave);
 }
 
@@ -339,14 +339,14 @@ void FocusDisplayInfoMask(const QString &Chiave)
 
 void AbilitaBottoniMaskForm(const QList<quint8> &Bottoni, bool Abilitato)
 {
-    if (TMaskForm *f = corrente())
+    if (TMaskForm *f = formCorrente())
         for (quint8 b : Bottoni)
             f->AbilitaBottone(b, Abilitato);
 }
 
 void VisualizzaBottoniMaskForm(const QList<quint8> &Bottoni, bool Visibile)
 {
-    TMaskForm *f = corrente();
+    TMaskForm *f = formCorrente();
     if (!f)
         return;
     for (quint8 b : Bottoni)

@@ -42,6 +42,8 @@ void SetMaskObjAsDecimale(int IdMask, const TDecimale &Valore, bool Segnala);
 void SetMaskObjAsString(int IdMask, const QString &Testo, bool Segnala);
 /// The field's text trimmed, a missing field reported: the short form the modules' rules read.
 QString TestoMaskObj(int IdMask);
+/// The text into the field, a missing field reported: the short form the modules' rules write.
+inline void ScriviMaskObj(int IdMask, const QString &Testo) { SetMaskObjAsString(IdMask, Testo, true); }
 /// The empty text into every field whose id lies in Da..A; nothing when A < Da.
 void ClearMaskObjs(int Da, int A, bool Segnala);
 

@@ -6,12 +6,12 @@
 #include "masks/core/finestra/maskformcorrente.h"
 #include "masks/core/definizione/tipiinput.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "masks/core/definizione/regoleinput.h"
 
 #include <QDate>
 
 namespace {
 
-constexpr quint16 VK_F5 = 116, VK_F8 = 119;
 constexpr int ImmagineTabella = 75, ImmagineAnagrafica = 38;
 
 QString unisci(const QList<int> &Ids)

@@ -31,7 +31,7 @@
 namespace {
 
 // Key codes of the window protocol without a name in regoleinput.h.
-enum : quint16 { VK_PRIOR = 33, VK_NEXT = 34, VK_UP = 38, VK_DOWN = 40, VK_K = 75 };
+enum TTastoScorrimento : quint16 { VK_PRIOR = 33, VK_NEXT = 34, VK_UP = 38, VK_DOWN = 40, VK_K = 75 };
 constexpr int ScorrimentoPagine = 50;
 
 // Invented values with valid check characters for the test fill.

@@ -4,7 +4,7 @@
 
 namespace {
 
-TMaskForm *corrente = nullptr;
+TMaskForm *formAttiva = nullptr;
 
 QList<TMaskForm *> &elenco()
 {
@@ -16,29 +16,29 @@ QList<TMaskForm *> &elenco()
 
 TMaskForm *MaskFormCorrente()
 {
-    return corrente;
+    return formAttiva;
 }
 
 void ImpostaMaskFormCorrente(TMaskForm *Form)
 {
-    corrente = Form;
+    formAttiva = Form;
 }
 
-TMaskFormCorrente::TMaskFormCorrente(bool Azzera) : m_precedente(corrente)
+TMaskFormCorrente::TMaskFormCorrente(bool Azzera) : m_precedente(formAttiva)
 {
     if (Azzera)
-        corrente = nullptr;
+        formAttiva = nullptr;
 }
 
-TMaskFormCorrente::TMaskFormCorrente(TMaskForm *Form) : m_precedente(corrente)
+TMaskFormCorrente::TMaskFormCorrente(TMaskForm *Form) : m_precedente(formAttiva)
 {
-    corrente = Form;
+    formAttiva = Form;
 }
 
 TMaskFormCorrente::~TMaskFormCorrente()
 {
     // A mask freed meanwhile is never made current again.
-    corrente = m_precedente && elenco().contains(m_precedente) ? m_precedente : nullptr;
+    formAttiva = m_precedente && elenco().contains(m_precedente) ? m_precedente : nullptr;
 }
 
 const QList<TMaskForm *> &ElencoMaskForm()
@@ -54,8 +54,8 @@ void RegistraMaskForm(TMaskForm *Form)
 void RimuoviMaskForm(TMaskForm *Form)
 {
     elenco().removeAll(Form);
-    if (corrente == Form)
-        corrente = nullptr;
+    if (formAttiva == Form)
+        formAttiva = nullptr;
 }
 
 bool EsisteMainForm()

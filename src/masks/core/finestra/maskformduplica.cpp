@@ -13,13 +13,6 @@
 
 #include <QScopeGuard>
 
-namespace {
-
-const QString Key1 = QStringLiteral("key1");
-const QString Key2 = QStringLiteral("key2");
-
-} // namespace
-
 // --- duplicate
 
 void TMaskForm::Duplica()
@@ -39,13 +32,13 @@ void TMaskForm::Duplica()
             destinazione = m_navigazione.Chiave();
         } else {
             const int idDichiaranti = PrgConf.SelDich.IdRes;
-            QStringList colonne{Key1, PrgConf.SelDich.NomeCampoCognome};
+            QStringList colonne{ColonnaKey1, PrgConf.SelDich.NomeCampoCognome};
             if (!PrgConf.SelDich.NomeCampoNome.isEmpty())
                 colonne << PrgConf.SelDich.NomeCampoNome;
             const QString sql = QStringLiteral("select ") + colonne.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
                                 GetNomeTabellaRes(idDichiaranti) + QStringLiteral(" order by ") + PrgConf.SelDich.NomeCampoCognome;
             QVariant scelto;
-            if (!ViewDBGridFormBySQLLarghezzeAuto(sql, colonne, {}, QStringLiteral("Elenco"), Key1, m_navigazione.Chiave(), idDichiaranti, Key1, scelto))
+            if (!ViewDBGridFormBySQLLarghezzeAuto(sql, colonne, {}, QStringLiteral("Elenco"), ColonnaKey1, m_navigazione.Chiave(), idDichiaranti, ColonnaKey1, scelto))
                 return;
             destinazione = scelto.toString().trimmed();
             if (destinazione.isEmpty())
@@ -82,7 +75,7 @@ void TMaskForm::Duplica()
 bool TMaskForm::scriviDuplicato(const QString &Destinazione, int &Nuovo)
 {
     const QString chiave = ChiaveTabellaRes(m_currIdRes, Destinazione);
-    const QString sql = QStringLiteral("select * from ") + m_currNomeTabella + QStringLiteral(" where ") + CondizioneChiavi({Key1}, {chiave});
+    const QString sql = QStringLiteral("select * from ") + m_currNomeTabella + QStringLiteral(" where ") + CondizioneChiavi({ColonnaKey1}, {chiave});
     TQueryAperta q(EseguiQuery(sql, true, QStringLiteral("Duplica elemento in corso...: ") + m_navigazione.Chiave()));
     if (!q)
         return false;
@@ -90,7 +83,7 @@ bool TMaskForm::scriviDuplicato(const QString &Destinazione, int &Nuovo)
         // The number is taken while the table is held, so two copies never share one.
         int massimo = 0;
         for (q->First(); !q->Eof(); q->Next())
-            massimo = qMax(massimo, q->Valore(Key2).toInt());
+            massimo = qMax(massimo, q->Valore(ColonnaKey2).toInt());
         Nuovo = massimo + 1;
     } else if (!q->IsEmpty() &&
                ViewQueryMessaggioRigheStd({QStringLiteral("Identificativo già presente."), QStringLiteral("Si vuole sostituire?")},
@@ -108,9 +101,9 @@ bool TMaskForm::scriviDuplicato(const QString &Destinazione, int &Nuovo)
     }
     q->Append();
     m_riga.CampiInRiga(*q);
-    q->SetValore(Key1, chiave);
+    q->SetValore(ColonnaKey1, chiave);
     if (m_tipoQuadro == tqElementi)
-        q->SetValore(Key2, Nuovo);
+        q->SetValore(ColonnaKey2, Nuovo);
     ScriviColonneStato(*q);
     q->Post();
     return scrittura.Consolida();

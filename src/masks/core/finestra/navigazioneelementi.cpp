@@ -20,19 +20,17 @@
 
 namespace {
 
-const QString Key1 = QStringLiteral("key1");
-const QString Key2 = QStringLiteral("key2");
 const QString LetturaElemento = QStringLiteral("Lettura elemento: ");
 const QString DomandaUscita = QStringLiteral("Salvare il quadro prima di uscire?");
 
-int numero(const QString &Testo, int SeNonNumero)
+int numeroIntero(const QString &Testo, int SeNonNumero)
 {
     bool ok = false;
     const int n = Testo.trimmed().toInt(&ok);
     return ok ? n : SeNonNumero;
 }
 
-void avviso(const QStringList &Righe)
+void avvisoNavigazione(const QStringList &Righe)
 {
     ViewMessaggio(Righe, QString(), tmInformazione);
 }
@@ -107,12 +105,12 @@ bool TNavigazioneElementi::confermaCambioRiga(const QString &Corrente)
 bool TNavigazioneElementi::ControllaNumeroElemento()
 {
     const bool sola = m_maschera.SolaConsultazione();
-    const int n = numero(m_maschera.Stato().EditSelezione.Testo, -1);
+    const int n = numeroIntero(m_maschera.Stato().EditSelezione.Testo, -1);
     const int minimo = sola ? 1 : 0;
     const int massimo = sola ? m_maxInputElemento - 1 : m_maxInputElemento;
     if (n >= minimo && n <= massimo)
         return true;
-    avviso({QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: 1"), QStringLiteral("Max: ") + QString::number(massimo)});
+    avvisoNavigazione({QStringLiteral("Valore fuori dai limiti."), QStringLiteral("Min: 1"), QStringLiteral("Max: ") + QString::number(massimo)});
     m_maschera.ScriviSelezione(QString::number(m_elemento));
     m_maschera.FuocoSelezione();
     return false;
@@ -121,7 +119,7 @@ bool TNavigazioneElementi::ControllaNumeroElemento()
 bool TNavigazioneElementi::VaiAElementoSelezionato()
 {
     if (m_tipo != tqFuoriSQ) {
-        const int n = numero(m_maschera.Stato().EditSelezione.Testo, 0);
+        const int n = numeroIntero(m_maschera.Stato().EditSelezione.Testo, 0);
         m_maschera.ScriviSelezione(QString::number(n));
         if (!ControllaNumeroElemento())
             return false;
@@ -169,7 +167,7 @@ void TNavigazioneElementi::Naviga(bool Successivo)
     if (!m_maschera.FuocoSelezione())
         return;
     if (m_tipo == tqElementi) {
-        const int n = numero(m_maschera.Stato().EditSelezione.Testo, 0);
+        const int n = numeroIntero(m_maschera.Stato().EditSelezione.Testo, 0);
         if (n != 0 && Successivo && n + 1 < m_maxInputElemento)
             m_maschera.ScriviSelezione(QString::number(n + 1));
         else if (n != 0 && !Successivo && n - 1 > 0)
@@ -242,7 +240,7 @@ void TNavigazioneElementi::mostraRigaScelta(const QString &Valore)
     if (m_tipo == tqFuoriSQ)
         m_chiave = Valore;
     else
-        m_elemento = numero(Valore, 0);
+        m_elemento = numeroIntero(Valore, 0);
     m_maschera.Carica();
     const QScopedValueRollback<bool> confermato(m_cambioConfermato, true);
     m_maschera.FuocoSelezione();
@@ -277,7 +275,7 @@ void TNavigazioneElementi::Elenco()
             if (!record && !colonne.isEmpty())
                 colonne.removeFirst();
         }
-        const QString chiave = record ? Key1 : Key2;
+        const QString chiave = record ? ColonnaKey1 : ColonnaKey2;
         QString valore;
         daModulo = m_maschera.Evento(MSG_BEFORE_CONVALIDA_DICHIARANTE) == 1;
         if (daModulo) {
@@ -290,7 +288,7 @@ void TNavigazioneElementi::Elenco()
                     lette << c;
             QString sql = QStringLiteral("select ") + lette.join(QStringLiteral(", ")) + QStringLiteral(" from ") + m_maschera.Tabella();
             if (!record)
-                sql += QStringLiteral(" where ") + CondizioneChiavi({Key1}, {ChiaveTabellaRes(idRes, m_chiave)});
+                sql += QStringLiteral(" where ") + CondizioneChiavi({ColonnaKey1}, {ChiaveTabellaRes(idRes, m_chiave)});
             if ((ordine == 1 || ordine == 2) && !colonne.isEmpty())
                 sql += QStringLiteral(" order by ") + colonne.first() + (ordine == 2 ? QStringLiteral(" desc") : QString());
             else if (colonne.size() == 1)
@@ -303,7 +301,7 @@ void TNavigazioneElementi::Elenco()
                 valore = scelto.toString().trimmed();
         }
         if (!record && !valore.isEmpty())
-            valore = QString::number(numero(valore, 0));
+            valore = QString::number(numeroIntero(valore, 0));
         if (!valore.isEmpty()) {
             // The row is loaded again even when it is the one shown: the question comes first.
             const QString corrente = record ? m_chiave : QString::number(m_elemento);

@@ -19,9 +19,6 @@
 
 namespace {
 
-const QString Key1 = QStringLiteral("key1");
-const QString Key2 = QStringLiteral("key2");
-
 // Fields that are written and read: a column and an input kind.
 bool partecipa(const TMaskObj *c)
 {
@@ -57,7 +54,7 @@ QString testo(const QString &s)
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-void avviso(const QStringList &Righe)
+void avvisoRiga(const QStringList &Righe)
 {
     ViewMessaggio(Righe, QString(), tmInformazione);
 }
@@ -72,13 +69,13 @@ TRigaMaschera::TRigaMaschera(TMaschera &Maschera, TTipoQuadro Tipo, TMascheraRig
 QString TRigaMaschera::Condizione(bool ConElemento) const
 {
     if (ConElemento && m_tipo == tqElementi)
-        return CondizioneChiavi({Key1, Key2}, {m_mask.Chiave(), m_mask.Elemento()});
-    return CondizioneChiavi({Key1}, {m_mask.Chiave()});
+        return CondizioneChiavi({ColonnaKey1, ColonnaKey2}, {m_mask.Chiave(), m_mask.Elemento()});
+    return CondizioneChiavi({ColonnaKey1}, {m_mask.Chiave()});
 }
 
 int TRigaMaschera::MassimoElemento() const
 {
-    return EseguiSQLMax(m_mask.Tabella(), Key2, Condizione(false), 0).toInt();
+    return EseguiSQLMax(m_mask.Tabella(), ColonnaKey2, Condizione(false), 0).toInt();
 }
 
 // --- read
@@ -92,13 +89,13 @@ TRigaMaschera::TLettura TRigaMaschera::Leggi(const std::function<void()> &PrimaD
     if (!q)
         return TLettura::Errore;
     if (q->RecordCount() > 1) {
-        avviso({QStringLiteral("Numero elementi > 1"),
+        avvisoRiga({QStringLiteral("Numero elementi > 1"),
                 QStringLiteral("Per risolvere il problema effettuare il controllo elementi dal menu Archivi.")});
         return TLettura::Errore;
     }
     if (q->RecordCount() == 0) {
         if (m_tipo == tqElementi) {
-            avviso({QStringLiteral("Numero elementi = 0"), QStringLiteral("SQL: ") + sql});
+            avvisoRiga({QStringLiteral("Numero elementi = 0"), QStringLiteral("SQL: ") + sql});
             return TLettura::Mancante;
         }
         return TLettura::Assente;
@@ -169,7 +166,7 @@ bool TRigaMaschera::Scrivi(bool SoloSeEsiste, const std::function<bool()> &Asseg
     if (!q)
         return false;
     if (q->RecordCount() > 1) {
-        avviso({QStringLiteral("Impossibile salvare il quadro: RecordCount > 1!"), QStringLiteral("Key1: ") + m_mask.Codice(),
+        avvisoRiga({QStringLiteral("Impossibile salvare il quadro: RecordCount > 1!"), QStringLiteral("Key1: ") + m_mask.Codice(),
                 QStringLiteral("Key2: ") + QString::number(m_mask.Elemento())});
         return false;
     }
@@ -185,9 +182,9 @@ bool TRigaMaschera::Scrivi(bool SoloSeEsiste, const std::function<bool()> &Asseg
         return false;
     }
     CampiInRiga(*q);
-    q->SetValore(Key1, m_mask.Chiave());
+    q->SetValore(ColonnaKey1, m_mask.Chiave());
     if (m_tipo == tqElementi)
-        q->SetValore(Key2, m_mask.Elemento());
+        q->SetValore(ColonnaKey2, m_mask.Elemento());
     ColonneStato(*q);
     q->Post();
     Scritta = true;
@@ -263,7 +260,7 @@ bool TRigaMaschera::Cancella(bool Compatta)
             const int elemento = m_mask.Elemento();
             if (massimo > elemento)
                 ok = EseguiSQL(QStringLiteral("update ") + tabella + QStringLiteral(" set key2 = ") + QString::number(elemento) +
-                                   QStringLiteral(" where ") + CondizioneChiavi({Key1, Key2}, {m_mask.Chiave(), massimo}),
+                                   QStringLiteral(" where ") + CondizioneChiavi({ColonnaKey1, ColonnaKey2}, {m_mask.Chiave(), massimo}),
                                blocco);
         }
     }

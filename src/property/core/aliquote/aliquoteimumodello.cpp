@@ -11,17 +11,13 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/datetesto.h"
 #include "foundation/core/valori/decimale.h"
+#include "foundation/core/valori/testi.h"
 
 namespace {
 
-QString testo(const TRigaAliquote &r, const char *c)
+QString testoDi(const TRigaAliquote &r, const char *c)
 {
     return r.value(QLatin1String(c)).toString().trimmed();
-}
-
-bool uguali(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QString flag(bool v)
@@ -153,13 +149,13 @@ bool TAliquoteImuModello::LoadInfo(const QString &Codice)
             for (int i = 0; i < nomi.size(); ++i)
                 r.insert(nomi[i].toLower(), q->Valore(i));
             m_tutte << r;
-            if (testo(r, "tiporec") == QLatin1String("C"))
+            if (testoDi(r, "tiporec") == QLatin1String("C"))
                 Comuni << r;
         }
         ChiudiQuery(q);
         int indice = Comuni.isEmpty() ? -1 : 0;
         for (int i = 0; i < Comuni.size(); ++i)
-            if (!prima.isEmpty() && uguali(testo(Comuni[i], "key1"), prima))
+            if (!prima.isEmpty() && TestiUguali(testoDi(Comuni[i], "key1"), prima))
                 indice = i;
         FocusComune(indice);
         return true;
@@ -174,14 +170,14 @@ QList<TRigaAliquote> TAliquoteImuModello::righeDi(const QString &Tipo) const
     QList<TRigaAliquote> r;
     const QString codice = ComuneFocalizzato();
     for (const TRigaAliquote &x : m_tutte)
-        if (!codice.isEmpty() && uguali(testo(x, "key1"), codice) && testo(x, "tiporec") == Tipo)
+        if (!codice.isEmpty() && TestiUguali(testoDi(x, "key1"), codice) && testoDi(x, "tiporec") == Tipo)
             r << x;
     return r;
 }
 
 QString TAliquoteImuModello::ComuneFocalizzato() const
 {
-    return m_comune >= 0 && m_comune < Comuni.size() ? testo(Comuni[m_comune], "key1") : QString();
+    return m_comune >= 0 && m_comune < Comuni.size() ? testoDi(Comuni[m_comune], "key1") : QString();
 }
 
 void TAliquoteImuModello::FocusComune(int Indice)
@@ -202,7 +198,7 @@ void TAliquoteImuModello::FocusAliquota(int Indice)
     const TRigaAliquote &a = Aliquote[m_aliquota];
     Detrazioni.clear();
     for (const TRigaAliquote &d : righeDi(QStringLiteral("D")))
-        if (uguali(testo(d, "d_codaliq"), testo(a, "a_codaliq")) && uguali(testo(d, "d_subaliq"), testo(a, "a_subaliq")))
+        if (TestiUguali(testoDi(d, "d_codaliq"), testoDi(a, "a_codaliq")) && TestiUguali(testoDi(d, "d_subaliq"), testoDi(a, "a_subaliq")))
             Detrazioni << d;
 }
 
@@ -222,7 +218,7 @@ bool TAliquoteImuModello::comuneValido(const QString &CodiceRiga)
         info(QStringLiteral("Codice comune non selezionato"));
         return false;
     }
-    if (!CodiceRiga.isNull() && !uguali(CodiceRiga, ComuneFocalizzato())) {
+    if (!CodiceRiga.isNull() && !TestiUguali(CodiceRiga, ComuneFocalizzato())) {
         info(QStringLiteral("Codice comune differente da quello selezionato"));
         return false;
     }
@@ -240,11 +236,11 @@ bool TAliquoteImuModello::SalvaComune(const TDatiComune &Dati)
         const TRigaAliquote *riga = nullptr;
         bool conAliquote = false;
         for (const TRigaAliquote &r : std::as_const(m_tutte)) {
-            if (!uguali(testo(r, "key1"), codice))
+            if (!TestiUguali(testoDi(r, "key1"), codice))
                 continue;
-            if (testo(r, "tiporec") == QLatin1String("C") && !riga)
+            if (testoDi(r, "tiporec") == QLatin1String("C") && !riga)
                 riga = &r;
-            conAliquote = conAliquote || testo(r, "tiporec") == QLatin1String("A");
+            conAliquote = conAliquote || testoDi(r, "tiporec") == QLatin1String("A");
         }
         const QString tipo = QStringList{QStringLiteral("MN"), QStringLiteral("T"), QStringLiteral("P")}.contains(Dati.Tipo)
                                  ? Dati.Tipo
@@ -276,7 +272,7 @@ bool TAliquoteImuModello::SalvaComune(const TDatiComune &Dati)
 bool TAliquoteImuModello::SalvaAliquota(const TDatiAliquota &Dati)
 {
     try {
-        if (!comuneValido(m_aliquota >= 0 ? testo(Aliquote[m_aliquota], "key1") : QString()))
+        if (!comuneValido(m_aliquota >= 0 ? testoDi(Aliquote[m_aliquota], "key1") : QString()))
             return false;
         const QString codice = Dati.Codice.trimmed();
         if (codice.isEmpty()) {
@@ -286,8 +282,8 @@ bool TAliquoteImuModello::SalvaAliquota(const TDatiAliquota &Dati)
         const QString sub = pad3(Dati.SubCodice), comune = ComuneFocalizzato();
         const TRigaAliquote *riga = nullptr;
         for (const TRigaAliquote &r : std::as_const(m_tutte))
-            if (!riga && uguali(testo(r, "key1"), comune) && testo(r, "tiporec") == QLatin1String("A") &&
-                uguali(testo(r, "a_codaliq"), codice) && uguali(testo(r, "a_subaliq"), sub))
+            if (!riga && TestiUguali(testoDi(r, "key1"), comune) && testoDi(r, "tiporec") == QLatin1String("A") &&
+                TestiUguali(testoDi(r, "a_codaliq"), codice) && TestiUguali(testoDi(r, "a_subaliq"), sub))
                 riga = &r;
         QStringList campi = {QStringLiteral("a_aliquota"),   QStringLiteral("a_descraliq"),   QStringLiteral("a_assimilato"),
                              QStringLiteral("a_abit_princ"), QStringLiteral("a_cond_dir"),    QStringLiteral("a_assim_param"),
@@ -299,13 +295,13 @@ bool TAliquoteImuModello::SalvaAliquota(const TDatiAliquota &Dati)
             const TRigaAliquote &c = Comuni[m_comune];
             campi << QStringLiteral("key1") << QStringLiteral("key2") << QStringLiteral("tiporec") << QStringLiteral("a_codaliq")
                   << QStringLiteral("a_subaliq") << QStringLiteral("comune") << QStringLiteral("provincia");
-            valori << comune << 1 << QStringLiteral("A") << codice << sub << testo(c, "comune") << testo(c, "provincia");
+            valori << comune << 1 << QStringLiteral("A") << codice << sub << testoDi(c, "comune") << testoDi(c, "provincia");
         }
         if (!TScrittura(m_tabella).Esegui(riga, campi, valori))
             return false;
         LoadInfo(comune);
         for (int i = 0; i < Aliquote.size(); ++i)
-            if (uguali(testo(Aliquote[i], "a_codaliq"), codice) && uguali(testo(Aliquote[i], "a_subaliq"), sub))
+            if (TestiUguali(testoDi(Aliquote[i], "a_codaliq"), codice) && TestiUguali(testoDi(Aliquote[i], "a_subaliq"), sub))
                 FocusAliquota(i);
         return true;
     } catch (...) {
@@ -317,7 +313,7 @@ bool TAliquoteImuModello::SalvaAliquota(const TDatiAliquota &Dati)
 bool TAliquoteImuModello::SalvaDetrazione(const TDatiDetrazione &Dati)
 {
     try {
-        if (!comuneValido(m_detrazione >= 0 ? testo(Detrazioni[m_detrazione], "key1") : QString()))
+        if (!comuneValido(m_detrazione >= 0 ? testoDi(Detrazioni[m_detrazione], "key1") : QString()))
             return false;
         if (Dati.Codice.trimmed().isEmpty()) {
             info(QStringLiteral("Codice detrazione non inserito"));
@@ -331,8 +327,8 @@ bool TAliquoteImuModello::SalvaDetrazione(const TDatiDetrazione &Dati)
         const QString comune = ComuneFocalizzato();
         const TRigaAliquote *riga = nullptr;
         for (const TRigaAliquote &r : std::as_const(m_tutte))
-            if (!riga && uguali(testo(r, "key1"), comune) && testo(r, "tiporec") == QLatin1String("D") &&
-                uguali(testo(r, "d_coddetraz"), codice) && uguali(testo(r, "d_codaliq"), aliquota) && uguali(testo(r, "d_subaliq"), sub))
+            if (!riga && TestiUguali(testoDi(r, "key1"), comune) && testoDi(r, "tiporec") == QLatin1String("D") &&
+                TestiUguali(testoDi(r, "d_coddetraz"), codice) && TestiUguali(testoDi(r, "d_codaliq"), aliquota) && TestiUguali(testoDi(r, "d_subaliq"), sub))
                 riga = &r;
         QStringList campi = {QStringLiteral("d_detrazione"), QStringLiteral("d_descrdetr")};
         QVariantList valori = {NormalizzaImporto(Dati.Detrazione), Dati.Descrizione};
@@ -340,7 +336,7 @@ bool TAliquoteImuModello::SalvaDetrazione(const TDatiDetrazione &Dati)
             const TRigaAliquote &c = Comuni[m_comune];
             campi << QStringLiteral("key1") << QStringLiteral("key2") << QStringLiteral("tiporec") << QStringLiteral("d_coddetraz")
                   << QStringLiteral("d_codaliq") << QStringLiteral("d_subaliq") << QStringLiteral("comune") << QStringLiteral("provincia");
-            valori << comune << 1 << QStringLiteral("D") << codice << aliquota << sub << testo(c, "comune") << testo(c, "provincia");
+            valori << comune << 1 << QStringLiteral("D") << codice << aliquota << sub << testoDi(c, "comune") << testoDi(c, "provincia");
         }
         if (!TScrittura(m_tabella).Esegui(riga, campi, valori))
             return false;
@@ -355,7 +351,7 @@ bool TAliquoteImuModello::SalvaDocumento(const TDatiDocumento &Dati)
 {
     try {
         const TRigaAliquote *focalizzato = m_documento >= 0 ? &Documenti[m_documento] : nullptr;
-        if (!comuneValido(focalizzato ? testo(*focalizzato, "key1") : QString()))
+        if (!comuneValido(focalizzato ? testoDi(*focalizzato, "key1") : QString()))
             return false;
         const struct {
             bool mancante;
@@ -391,10 +387,10 @@ bool TAliquoteImuModello::SalvaDocumento(const TDatiDocumento &Dati)
         const TRigaAliquote *riga = focalizzato;
         if (!riga)
             for (const TRigaAliquote &r : std::as_const(m_tutte))
-                if (!riga && uguali(testo(r, "key1"), comune) && testo(r, "tiporec") == QLatin1String("P") &&
-                    uguali(testo(r, "p_tipo"), Dati.Tipo) && uguali(testo(r, "p_ndocum"), Dati.Numero) &&
-                    uguali(testo(r, "p_datapub"), pubblicazione) && uguali(testo(r, "p_datadoc"), documento) &&
-                    uguali(testo(r, "p_stato"), Dati.Stato) && uguali(testo(r, "p_ident"), Dati.Identificativo))
+                if (!riga && TestiUguali(testoDi(r, "key1"), comune) && testoDi(r, "tiporec") == QLatin1String("P") &&
+                    TestiUguali(testoDi(r, "p_tipo"), Dati.Tipo) && TestiUguali(testoDi(r, "p_ndocum"), Dati.Numero) &&
+                    TestiUguali(testoDi(r, "p_datapub"), pubblicazione) && TestiUguali(testoDi(r, "p_datadoc"), documento) &&
+                    TestiUguali(testoDi(r, "p_stato"), Dati.Stato) && TestiUguali(testoDi(r, "p_ident"), Dati.Identificativo))
                     riga = &r;
         QStringList campi = {QStringLiteral("p_tipo"),     QStringLiteral("p_ndocum"), QStringLiteral("p_datapub"),
                              QStringLiteral("p_datadoc"),  QStringLiteral("dataelimin"), QStringLiteral("p_stato"),
@@ -404,14 +400,14 @@ bool TAliquoteImuModello::SalvaDocumento(const TDatiDocumento &Dati)
             const TRigaAliquote &c = Comuni[m_comune];
             campi << QStringLiteral("key1") << QStringLiteral("key2") << QStringLiteral("tiporec") << QStringLiteral("comune")
                   << QStringLiteral("provincia");
-            valori << comune << 1 << QStringLiteral("P") << testo(c, "comune") << testo(c, "provincia");
+            valori << comune << 1 << QStringLiteral("P") << testoDi(c, "comune") << testoDi(c, "provincia");
         }
         if (!TScrittura(m_tabella).Esegui(riga, campi, valori))
             return false;
         LoadInfo(comune);
         for (int i = 0; i < Documenti.size(); ++i)
-            if (uguali(testo(Documenti[i], "p_tipo"), Dati.Tipo) && uguali(testo(Documenti[i], "p_ndocum"), Dati.Numero) &&
-                uguali(testo(Documenti[i], "p_datapub"), pubblicazione) && uguali(testo(Documenti[i], "p_datadoc"), documento))
+            if (TestiUguali(testoDi(Documenti[i], "p_tipo"), Dati.Tipo) && TestiUguali(testoDi(Documenti[i], "p_ndocum"), Dati.Numero) &&
+                TestiUguali(testoDi(Documenti[i], "p_datapub"), pubblicazione) && TestiUguali(testoDi(Documenti[i], "p_datadoc"), documento))
                 FocusDocumento(i);
         return true;
     } catch (...) {
@@ -435,10 +431,10 @@ bool TAliquoteImuModello::EliminaComune()
         return false;
     const QString codice = ComuneFocalizzato();
     if (!conferma({QStringLiteral("Attenzione: l'elemento: "), QStringLiteral("Codice: ") + codice,
-                   QStringLiteral("Comune: ") + testo(Comuni[m_comune], "comune"), QStringLiteral("verrà cancellato"),
+                   QStringLiteral("Comune: ") + testoDi(Comuni[m_comune], "comune"), QStringLiteral("verrà cancellato"),
                    QStringLiteral("Procedere con l'operazione?")}))
         return false;
-    const QString prima = m_comune > 0 ? testo(Comuni[m_comune - 1], "key1") : QString();
+    const QString prima = m_comune > 0 ? testoDi(Comuni[m_comune - 1], "key1") : QString();
     if (!TScrittura(m_tabella).Elimina(QStringLiteral("key1 = ?"), {codice}))
         return false;
     return LoadInfo(prima);
@@ -446,64 +442,64 @@ bool TAliquoteImuModello::EliminaComune()
 
 bool TAliquoteImuModello::EliminaAliquota()
 {
-    if (m_aliquota < 0 || testo(Aliquote[m_aliquota], "key1").isEmpty()) {
+    if (m_aliquota < 0 || testoDi(Aliquote[m_aliquota], "key1").isEmpty()) {
         info(QStringLiteral("Codice comune non trovato"));
         return false;
     }
     const TRigaAliquote a = Aliquote[m_aliquota];
-    if (!conferma({QStringLiteral("Attenzione: l'elemento:"), QStringLiteral("Codice: ") + testo(a, "a_codaliq"),
-                   QStringLiteral("Sub codice: ") + testo(a, "a_subaliq"), QStringLiteral("verrà cancellato"),
+    if (!conferma({QStringLiteral("Attenzione: l'elemento:"), QStringLiteral("Codice: ") + testoDi(a, "a_codaliq"),
+                   QStringLiteral("Sub codice: ") + testoDi(a, "a_subaliq"), QStringLiteral("verrà cancellato"),
                    QStringLiteral("Procedere con l'operazione?")}))
         return false;
-    const QString comune = testo(a, "key1"), sub = testo(a, "a_subaliq");
+    const QString comune = testoDi(a, "key1"), sub = testoDi(a, "a_subaliq");
     // The rate and the deductions that refer to it, together.
     const QString subA = sub.isEmpty() ? QStringLiteral("(a_subaliq is null or a_subaliq = ?)") : QStringLiteral("a_subaliq = ?");
     const QString subD = sub.isEmpty() ? QStringLiteral("(d_subaliq is null or d_subaliq = ?)") : QStringLiteral("d_subaliq = ?");
     if (!TScrittura(m_tabella).Elimina(QStringLiteral("key1 = ? and ((tiporec = ? and a_codaliq = ? and ") + subA +
                                            QStringLiteral(") or (tiporec = ? and d_codaliq = ? and ") + subD + QStringLiteral("))"),
                                        {comune, QStringLiteral("A"), a.value(QStringLiteral("a_codaliq")), sub, QStringLiteral("D"),
-                                        testo(a, "a_codaliq"), sub}))
+                                        testoDi(a, "a_codaliq"), sub}))
         return false;
     return LoadInfo(comune);
 }
 
 bool TAliquoteImuModello::EliminaDetrazione()
 {
-    if (m_detrazione < 0 || testo(Detrazioni[m_detrazione], "key1").isEmpty()) {
+    if (m_detrazione < 0 || testoDi(Detrazioni[m_detrazione], "key1").isEmpty()) {
         info(QStringLiteral("Codice comune non trovato"));
         return false;
     }
     const TRigaAliquote d = Detrazioni[m_detrazione];
-    if (!conferma({QStringLiteral("Attenzione: l'elemento:"), QString(), QStringLiteral("Codice: ") + testo(d, "d_coddetraz"),
-                   QStringLiteral("Codice aliquota: ") + testo(d, "d_codaliq"),
-                   QStringLiteral("Sub codice aliquota: ") + testo(d, "d_subaliq"), QString(), QStringLiteral("verrà cancellato"),
+    if (!conferma({QStringLiteral("Attenzione: l'elemento:"), QString(), QStringLiteral("Codice: ") + testoDi(d, "d_coddetraz"),
+                   QStringLiteral("Codice aliquota: ") + testoDi(d, "d_codaliq"),
+                   QStringLiteral("Sub codice aliquota: ") + testoDi(d, "d_subaliq"), QString(), QStringLiteral("verrà cancellato"),
                    QStringLiteral("Procedere con l'operazione?")}))
         return false;
-    const QString comune = testo(d, "key1");
-    const QString sub = testo(d, "d_subaliq");
+    const QString comune = testoDi(d, "key1");
+    const QString sub = testoDi(d, "d_subaliq");
     if (!TScrittura(m_tabella).Elimina(QStringLiteral("key1 = ? and tiporec = ? and d_coddetraz = ? and d_codaliq = ? and ") +
                                            (sub.isEmpty() ? QStringLiteral("(d_subaliq is null or d_subaliq = ?)")
                                                           : QStringLiteral("d_subaliq = ?")),
-                                       {comune, QStringLiteral("D"), testo(d, "d_coddetraz"), testo(d, "d_codaliq"), sub}))
+                                       {comune, QStringLiteral("D"), testoDi(d, "d_coddetraz"), testoDi(d, "d_codaliq"), sub}))
         return false;
     return LoadInfo(comune);
 }
 
 bool TAliquoteImuModello::EliminaDocumento()
 {
-    if (m_documento < 0 || testo(Documenti[m_documento], "key1").isEmpty()) {
+    if (m_documento < 0 || testoDi(Documenti[m_documento], "key1").isEmpty()) {
         info(QStringLiteral("Codice comune non trovato"));
         return false;
     }
     const TRigaAliquote p = Documenti[m_documento];
-    if (!conferma({QStringLiteral("Attenzione: l'elemento:"), QStringLiteral("Numero: ") + testo(p, "p_ndocum"),
-                   QStringLiteral("Tipo: ") + testo(p, "p_tipo"), QStringLiteral("Data pubblicazione: ") + testo(p, "p_datapub"),
-                   QStringLiteral("Data documento: ") + testo(p, "p_datadoc"), QStringLiteral("Procedere con l'operazione?")}))
+    if (!conferma({QStringLiteral("Attenzione: l'elemento:"), QStringLiteral("Numero: ") + testoDi(p, "p_ndocum"),
+                   QStringLiteral("Tipo: ") + testoDi(p, "p_tipo"), QStringLiteral("Data pubblicazione: ") + testoDi(p, "p_datapub"),
+                   QStringLiteral("Data documento: ") + testoDi(p, "p_datadoc"), QStringLiteral("Procedere con l'operazione?")}))
         return false;
     QString dove = QStringLiteral("key1 = ? and tiporec = ?");
-    QVariantList v = {testo(p, "key1"), QStringLiteral("P")};
+    QVariantList v = {testoDi(p, "key1"), QStringLiteral("P")};
     for (const char *c : {"p_tipo", "p_ndocum", "p_datapub", "p_datadoc"}) {
-        const QString x = testo(p, c);
+        const QString x = testoDi(p, c);
         if (x.isEmpty()) {
             dove += QStringLiteral(" and (") + QLatin1String(c) + QStringLiteral(" is null or ") + QLatin1String(c) + QStringLiteral(" = ?)");
         } else {
@@ -513,7 +509,7 @@ bool TAliquoteImuModello::EliminaDocumento()
     }
     if (!TScrittura(m_tabella).Elimina(dove, v))
         return false;
-    return LoadInfo(testo(p, "key1"));
+    return LoadInfo(testoDi(p, "key1"));
 }
 
 bool TAliquoteImuModello::TrovaImmobili(int Pagina, bool Terreni, TTabellaDati &Dati, QStringList &Intestazione)
@@ -539,14 +535,14 @@ bool TAliquoteImuModello::TrovaImmobili(int Pagina, bool Terreni, TTabellaDati &
         if (Pagina == 1) {
             const TRigaAliquote &a = Aliquote[m_aliquota];
             sql += QStringLiteral(" and ti.a_codaliq = ? and ti.a_subaliq = ?");
-            valori << testo(a, "a_codaliq") << testo(a, "a_subaliq");
-            Intestazione << QStringLiteral("Codice aliquota: ") + testo(a, "a_codaliq") + QStringLiteral(" - Sub codice aliquota: ") +
-                                testo(a, "a_subaliq");
+            valori << testoDi(a, "a_codaliq") << testoDi(a, "a_subaliq");
+            Intestazione << QStringLiteral("Codice aliquota: ") + testoDi(a, "a_codaliq") + QStringLiteral(" - Sub codice aliquota: ") +
+                                testoDi(a, "a_subaliq");
         } else if (Pagina == 2) {
             const TRigaAliquote &d = Detrazioni[m_detrazione];
             sql += QStringLiteral(" and ti.d_coddetraz = ?");
-            valori << testo(d, "d_coddetraz");
-            Intestazione << QStringLiteral("Codice detrazione: ") + testo(d, "d_coddetraz");
+            valori << testoDi(d, "d_coddetraz");
+            Intestazione << QStringLiteral("Codice detrazione: ") + testoDi(d, "d_coddetraz");
         }
         TUniQuery *q = EseguiQueryValori(sql + QStringLiteral(" order by ti.key1, ti.key2"), valori);
         if (!q)

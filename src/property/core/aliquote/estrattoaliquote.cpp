@@ -14,6 +14,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/sistema/utilita.h"
+#include "foundation/core/valori/testi.h"
 #include "property/core/aliquote/webservicealiquote.h"
 #include "property/core/aliquoteimu.h"
 #include "property/core/elementiimmobili.h"
@@ -37,14 +38,9 @@ const QString Asterischi(40, QLatin1Char('*'));
 const QString LockAggiornamento = QStringLiteral("Lock_Aggiorna_Aliquota_IMU");
 const QString TabellaBollettini = QStringLiteral("ici_" EDIZIONE_ANNO "_bollettino_28");
 
-QString testo(const TRiga &r, const QString &c)
+QString testoRiga(const TRiga &r, const QString &c)
 {
     return r.value(c).toString().trimmed();
-}
-
-bool uguali(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 bool standard(const TRiga &r)
@@ -82,16 +78,16 @@ QList<TRiga> leggiQuery(const QString &SQL, const QVariantList &Valori, bool &Ok
 
 QString numeroDocumento(const TRiga &r)
 {
-    const QString tipo = testo(r, QStringLiteral("p_tipo")).toUpper();
-    const QString x = testo(r, QStringLiteral("p_ndocum")) + QStringLiteral("; Data doc.=") + testo(r, QStringLiteral("p_datadoc")) +
-                      QStringLiteral("; Data pubb.=") + testo(r, QStringLiteral("p_datapub"));
+    const QString tipo = testoRiga(r, QStringLiteral("p_tipo")).toUpper();
+    const QString x = testoRiga(r, QStringLiteral("p_ndocum")) + QStringLiteral("; Data doc.=") + testoRiga(r, QStringLiteral("p_datadoc")) +
+                      QStringLiteral("; Data pubb.=") + testoRiga(r, QStringLiteral("p_datapub"));
     if (tipo == QLatin1String("D"))
         return QStringLiteral("Delibera numero: ") + x;
     if (tipo == QLatin1String("R"))
         return QStringLiteral("Regolamento numero: ") + x;
     if (tipo == QLatin1String("M"))
         return QStringLiteral("Delibera appr./modif. numero: ") + x;
-    return QStringLiteral("Numero: ") + testo(r, QStringLiteral("p_ndocum"));
+    return QStringLiteral("Numero: ") + testoRiga(r, QStringLiteral("p_ndocum"));
 }
 
 } // namespace
@@ -264,8 +260,8 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
         }
         for (const TRiga &r : leggiQuery(QStringLiteral("select key1,cogn_rag_s,nome from ") + anag + QStringLiteral(" order by key1 asc"),
                                          {}, ok))
-            d->anagrafica.insert(testo(r, QStringLiteral("key1")).toUpper(),
-                                 {testo(r, QStringLiteral("cogn_rag_s")), testo(r, QStringLiteral("nome"))});
+            d->anagrafica.insert(testoRiga(r, QStringLiteral("key1")).toUpper(),
+                                 {testoRiga(r, QStringLiteral("cogn_rag_s")), testoRiga(r, QStringLiteral("nome"))});
         if (!ok) {
             rilascia();
             return false;
@@ -277,8 +273,8 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
             return false;
         }
         for (const TRiga &r : righe(cfdati))
-            d->comuni.insert(testo(r, QStringLiteral("key1")).toUpper(),
-                             {testo(r, QStringLiteral("comune")), testo(r, QStringLiteral("prov"))});
+            d->comuni.insert(testoRiga(r, QStringLiteral("key1")).toUpper(),
+                             {testoRiga(r, QStringLiteral("comune")), testoRiga(r, QStringLiteral("prov"))});
         const QString terreni = NomeTabellaImmobili(IdResQuadroTerreni), fabbricati = NomeTabellaImmobili(IdResQuadroFabbricati);
         riga(2, QStringLiteral("Caricamento tabella: Terreni"));
         if (terreni.isEmpty()) {
@@ -321,8 +317,8 @@ bool TEstrattoAliquoteImu::ElaboraEstratto()
 
         QStringList estratti;
         for (const TRiga &r : std::as_const(d->lavoro))
-            if (testo(r, QStringLiteral("tiporec")) == QLatin1String("C"))
-                estratti << testo(r, QStringLiteral("key1"));
+            if (testoRiga(r, QStringLiteral("tiporec")) == QLatin1String("C"))
+                estratti << testoRiga(r, QStringLiteral("key1"));
         riga(4, QStringLiteral("Verifica dei comuni non trovati in corso..."));
         elaboraComuniNonTrovati(estratti);
         riga(4, QStringLiteral("Verifica variazioni in corso..."));
@@ -399,7 +395,7 @@ void TEstrattoAliquoteImu::elaboraComuniNonTrovati(const QStringList &Estratti)
         for (const QString &c : richiesti) {
             bool trovato = false;
             for (const QString &e : Estratti)
-                trovato = trovato || uguali(c, e);
+                trovato = trovato || TestiUguali(c, e);
             if (trovato)
                 continue;
             if (mancanti++ == 0)
@@ -424,18 +420,18 @@ bool TEstrattoAliquoteImu::reportElementi(bool Terreni, const QString &Codice, c
 {
     QStringList elenco;
     for (const TRiga &r : Terreni ? d->terreni : d->fabbricati) {
-        if (!uguali(testo(r, QStringLiteral("codicecomu")), Codice))
+        if (!TestiUguali(testoRiga(r, QStringLiteral("codicecomu")), Codice))
             continue;
         if (ConAliquota) {
-            if (!uguali(testo(r, QStringLiteral("a_codaliq")), CodiceAliquota) ||
-                !uguali(testo(r, QStringLiteral("a_subaliq")), SubAliquota))
+            if (!TestiUguali(testoRiga(r, QStringLiteral("a_codaliq")), CodiceAliquota) ||
+                !TestiUguali(testoRiga(r, QStringLiteral("a_subaliq")), SubAliquota))
                 continue;
-        } else if (!Terreni && !CodiceDetrazione.isEmpty() && !uguali(testo(r, QStringLiteral("d_coddetraz")), CodiceDetrazione)) {
+        } else if (!Terreni && !CodiceDetrazione.isEmpty() && !TestiUguali(testoRiga(r, QStringLiteral("d_coddetraz")), CodiceDetrazione)) {
             continue;
         }
-        elenco << QStringLiteral("Elemento: ") + testo(r, QStringLiteral("key2")).leftJustified(5) + QStringLiteral(" - ") +
-                      testo(r, QStringLiteral("key1")).leftJustified(16) + QStringLiteral(" - ") +
-                      cognomeNome(testo(r, QStringLiteral("key1")));
+        elenco << QStringLiteral("Elemento: ") + testoRiga(r, QStringLiteral("key2")).leftJustified(5) + QStringLiteral(" - ") +
+                      testoRiga(r, QStringLiteral("key1")).leftJustified(16) + QStringLiteral(" - ") +
+                      cognomeNome(testoRiga(r, QStringLiteral("key1")));
     }
     if (!elenco.isEmpty())
         Report << QString() << (Terreni ? QStringLiteral("Elenco terreni:") : QStringLiteral("Elenco fabbricati:")) << QString()
@@ -454,7 +450,7 @@ bool TEstrattoAliquoteImu::sostituisci(const QString &Codice, const QString &Tip
     if (!EseguiSQLValori(sql, valori))
         return false;
     for (const TRiga &r : std::as_const(d->lavoro)) {
-        if (testo(r, QStringLiteral("key1")) != Codice || testo(r, QStringLiteral("tiporec")) != Tipo ||
+        if (testoRiga(r, QStringLiteral("key1")) != Codice || testoRiga(r, QStringLiteral("tiporec")) != Tipo ||
             (Tipo == QLatin1String("A") && !standard(r)))
             continue;
         QStringList campi;
@@ -477,12 +473,12 @@ bool TEstrattoAliquoteImu::controllaComune(const QString &Codice, bool &Bloccato
     try {
         TRiga estratto;
         for (const TRiga &r : std::as_const(d->lavoro))
-            if (testo(r, QStringLiteral("key1")) == Codice && testo(r, QStringLiteral("tiporec")) == QLatin1String("C")) {
+            if (testoRiga(r, QStringLiteral("key1")) == Codice && testoRiga(r, QStringLiteral("tiporec")) == QLatin1String("C")) {
                 estratto = r;
                 break;
             }
-        d->descrizione = Codice + QStringLiteral(" - ") + testo(estratto, QStringLiteral("comune")) + QStringLiteral(" - ") +
-                         testo(estratto, QStringLiteral("provincia"));
+        d->descrizione = Codice + QStringLiteral(" - ") + testoRiga(estratto, QStringLiteral("comune")) + QStringLiteral(" - ") +
+                         testoRiga(estratto, QStringLiteral("provincia"));
         bool ok = false;
         const QList<TRiga> memorizzati =
             leggiQuery(QStringLiteral("select * from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 = ? and tiporec = ?"),
@@ -496,14 +492,14 @@ bool TEstrattoAliquoteImu::controllaComune(const QString &Codice, bool &Bloccato
             return sostituisci(Codice, QStringLiteral("C"));
         }
         const TRiga &m = memorizzati.first();
-        if (testo(m, QStringLiteral("c_bloccato")).toUpper() == QLatin1String("X")) {
+        if (testoRiga(m, QStringLiteral("c_bloccato")).toUpper() == QLatin1String("X")) {
             Bloccato = true;
             return true;
         }
         bool diverso = false;
         const auto confronta = [&](const QString &colonna, const QString &etichetta, bool siNo) {
-            QString prima = testo(m, colonna), dopo = testo(estratto, colonna);
-            if (uguali(prima, dopo))
+            QString prima = testoRiga(m, colonna), dopo = testoRiga(estratto, colonna);
+            if (TestiUguali(prima, dopo))
                 return;
             if (siNo) {
                 prima = prima.isEmpty() ? QStringLiteral("No") : QStringLiteral("Si");
@@ -522,7 +518,7 @@ bool TEstrattoAliquoteImu::controllaComune(const QString &Codice, bool &Bloccato
         reportElementi(false, Codice, {}, {}, {}, false);
         // The user's two choices stay.
         for (TRiga &r : d->lavoro)
-            if (testo(r, QStringLiteral("key1")) == Codice && testo(r, QStringLiteral("tiporec")) == QLatin1String("C")) {
+            if (testoRiga(r, QStringLiteral("key1")) == Codice && testoRiga(r, QStringLiteral("tiporec")) == QLatin1String("C")) {
                 r.insert(QStringLiteral("c_detrmax"), m.value(QStringLiteral("c_detrmax")));
                 r.insert(QStringLiteral("c_checkmin"), m.value(QStringLiteral("c_checkmin")));
             }
@@ -542,7 +538,7 @@ bool TEstrattoAliquoteImu::controllaParte(const QString &Codice, const QString &
     try {
         QList<TRiga> estratto;
         for (const TRiga &r : std::as_const(d->lavoro))
-            if (testo(r, QStringLiteral("key1")) == Codice && testo(r, QStringLiteral("tiporec")) == Tipo && (!aliquote || standard(r)))
+            if (testoRiga(r, QStringLiteral("key1")) == Codice && testoRiga(r, QStringLiteral("tiporec")) == Tipo && (!aliquote || standard(r)))
                 estratto << r;
         QString sql = QStringLiteral("select * from ") + NomeTabellaAliquoteImu + QStringLiteral(" where key1 = ? and tiporec = ?");
         QVariantList valori = {Codice, Tipo};
@@ -584,17 +580,17 @@ bool TEstrattoAliquoteImu::controllaParte(const QString &Codice, const QString &
         bool cambiato = false;
         for (const TRiga &e : estratto) {
             const QString codiceRiga =
-                aliquote ? QStringLiteral("Codice: ") + testo(e, QStringLiteral("a_codaliq")) + QStringLiteral(" - Sub codice: ") +
-                               testo(e, QStringLiteral("a_subaliq"))
-                : detrazioni ? QStringLiteral("Codice: ") + testo(e, QStringLiteral("d_coddetraz")) + QStringLiteral(" Codice aliquota: ") +
-                                   testo(e, QStringLiteral("d_codaliq")) + QStringLiteral(" Sub codice aliquota: ") +
-                                   testo(e, QStringLiteral("d_subaliq"))
+                aliquote ? QStringLiteral("Codice: ") + testoRiga(e, QStringLiteral("a_codaliq")) + QStringLiteral(" - Sub codice: ") +
+                               testoRiga(e, QStringLiteral("a_subaliq"))
+                : detrazioni ? QStringLiteral("Codice: ") + testoRiga(e, QStringLiteral("d_coddetraz")) + QStringLiteral(" Codice aliquota: ") +
+                                   testoRiga(e, QStringLiteral("d_codaliq")) + QStringLiteral(" Sub codice aliquota: ") +
+                                   testoRiga(e, QStringLiteral("d_subaliq"))
                              : numeroDocumento(e);
             const TRiga *m = nullptr;
             for (const TRiga &s : memorizzati) {
                 bool stesso = true;
                 for (const QString &c : chiave)
-                    stesso = stesso && uguali(testo(s, c), testo(e, c));
+                    stesso = stesso && TestiUguali(testoRiga(s, c), testoRiga(e, c));
                 if (stesso) {
                     m = &s;
                     break;
@@ -611,8 +607,8 @@ bool TEstrattoAliquoteImu::controllaParte(const QString &Codice, const QString &
             }
             bool diverso = false;
             for (const auto &[colonna, etichetta] : colonne) {
-                QString prima = testo(*m, colonna), dopo = testo(e, colonna);
-                if (uguali(prima, dopo))
+                QString prima = testoRiga(*m, colonna), dopo = testoRiga(e, colonna);
+                if (TestiUguali(prima, dopo))
                     continue;
                 if (colonna == QLatin1String("p_stato")) {
                     prima = DescrizioneStatoDocumento(QString::number(prima.toInt()));
@@ -629,10 +625,10 @@ bool TEstrattoAliquoteImu::controllaParte(const QString &Codice, const QString &
                 continue;
             cambiato = true;
             if (aliquote) {
-                reportElementi(true, Codice, testo(e, QStringLiteral("a_codaliq")), testo(e, QStringLiteral("a_subaliq")), {}, true);
-                reportElementi(false, Codice, testo(e, QStringLiteral("a_codaliq")), testo(e, QStringLiteral("a_subaliq")), {}, true);
+                reportElementi(true, Codice, testoRiga(e, QStringLiteral("a_codaliq")), testoRiga(e, QStringLiteral("a_subaliq")), {}, true);
+                reportElementi(false, Codice, testoRiga(e, QStringLiteral("a_codaliq")), testoRiga(e, QStringLiteral("a_subaliq")), {}, true);
             } else if (detrazioni) {
-                reportElementi(false, Codice, {}, {}, testo(e, QStringLiteral("d_coddetraz")), false);
+                reportElementi(false, Codice, {}, {}, testoRiga(e, QStringLiteral("d_coddetraz")), false);
             } else {
                 reportElementi(true, Codice, {}, {}, {}, false);
                 reportElementi(false, Codice, {}, {}, {}, false);
@@ -665,8 +661,8 @@ void TEstrattoAliquoteImu::elaboraImporti()
                                  (it == d->comuni.constEnd() ? QString() : it->second)
                           << QString();
             for (const TRiga &x : r)
-                ReportImporti << testo(x, QStringLiteral("key1")).leftJustified(16) + QStringLiteral(" - ") +
-                                     cognomeNome(testo(x, QStringLiteral("key1")));
+                ReportImporti << testoRiga(x, QStringLiteral("key1")).leftJustified(16) + QStringLiteral(" - ") +
+                                     cognomeNome(testoRiga(x, QStringLiteral("key1")));
             ReportImporti << QString();
         }
     } catch (...) {

@@ -13,6 +13,7 @@
 #include "foundation/core/valori/codicefiscale.h"
 #include "property/core/rintraccio/elencoimmobili.h"
 #include "property/core/servizi/impostazioniservizi.h"
+#include "foundation/core/valori/testi.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -22,8 +23,6 @@
 #include <QXmlStreamWriter>
 
 namespace {
-
-const QString CRLF = QStringLiteral("\r\n");
 
 int intero(const QString &Testo)
 {

@@ -14,9 +14,6 @@
 
 namespace {
 
-struct TChiudiZip {
-    void operator()(zip_t *z) const { Zip().zip_discard(z); }
-};
 struct TChiudiVoce {
     void operator()(zip_file_t *f) const { Zip().zip_fclose(f); }
 };

@@ -22,12 +22,12 @@ TFinestraAliquotaMedia &finestra()
     return f;
 }
 
-QString tabellaIVA()
+} // namespace
+
+QString TabellaQuadroVA()
 {
     return GetNomeTabellaRes(IdResQuadroVA, 0, ArchivioIVA);
 }
-
-} // namespace
 
 TDecimale CalcolaAliquotaMedia(const TImportiAliquotaMedia &i)
 {
@@ -73,7 +73,7 @@ TAliquotaMedia::TAliquotaMedia(QString Dichiarazione) : m_dichiarazione(std::mov
 
 bool TAliquotaMedia::Disponibile()
 {
-    const QString tabella = tabellaIVA();
+    const QString tabella = TabellaQuadroVA();
     const bool righe = !tabella.isEmpty() &&
                        EseguiSQLCount(tabella, QStringLiteral("*"), CondizioneChiavi({QStringLiteral("key1")}, {m_dichiarazione})).toInt() > 0;
     if (!righe)
@@ -87,7 +87,7 @@ void TAliquotaMedia::Carica()
 {
     m_importi = {};
     m_aliquota = {};
-    const QString tabella = tabellaIVA();
+    const QString tabella = TabellaQuadroVA();
     if (!tabella.isEmpty()) {
         QVariantList somme;
         // without the figures of the VAT return the window shows zeros and nothing else

@@ -23,6 +23,8 @@ struct TImportiAliquotaMedia {
     TDecimale AltreOpNoDich;
 };
 
+/// The table of section VA in the archive of the VAT return; empty when that archive has none.
+QString TabellaQuadroVA();
 /// The rate in per cent with two decimals; 0 when the denominator is 0 or less.
 TDecimale CalcolaAliquotaMedia(const TImportiAliquotaMedia &Importi);
 /// An amount as the window shows it and the settings file keeps it: "1.500,00".

@@ -46,7 +46,7 @@ const QStringList colonneRH{
     QStringLiteral("c15"),  QStringLiteral("c16"),  QStringLiteral("c12"),       QStringLiteral("c13"),
 };
 
-QVariant importo(const TDecimale &Valore)
+QVariant valoreImporto(const TDecimale &Valore)
 {
     return QVariant::fromValue(Valore);
 }
@@ -80,18 +80,18 @@ bool scriviRighe(const QString &Tabella, const QString &Societa, const QString &
                                   elemento,
                                   Societa,
                                   Tipo,
-                                  importo(socio[ro2::Quota]),
+                                  valoreImporto(socio[ro2::Quota]),
                                   Contabilita,
-                                  importo(socio[ro2::QuotaReddito]),
-                                  importo(socio[ro2::QuotaCrediti]),
-                                  importo(socio[ro2::QuotaImporti]),
-                                  importo(socio[ro2::QuotaRedditoMinimo]),
+                                  valoreImporto(socio[ro2::QuotaReddito]),
+                                  valoreImporto(socio[ro2::QuotaCrediti]),
+                                  valoreImporto(socio[ro2::QuotaImporti]),
+                                  valoreImporto(socio[ro2::QuotaRedditoMinimo]),
                                   socio[ro2::ConcordatoBiennale],
-                                  importo(socio[ro2::QuotaRedditoConcordato]),
-                                  importo(socio[ro2::QuotaConcordato]),
-                                  importo(socio[ro2::QuotaEccedenzaConcordato]),
-                                  importo(crediti),
-                                  importo(socio[ro2::ImportoDaRiportareRH])};
+                                  valoreImporto(socio[ro2::QuotaRedditoConcordato]),
+                                  valoreImporto(socio[ro2::QuotaConcordato]),
+                                  valoreImporto(socio[ro2::QuotaEccedenzaConcordato]),
+                                  valoreImporto(crediti),
+                                  valoreImporto(socio[ro2::ImportoDaRiportareRH])};
         if (!EseguiSQLValori(inserimento, valori) || !RicompattaElementi(Tabella, codice))
             return false;
     }

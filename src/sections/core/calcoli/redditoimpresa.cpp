@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr qint32 Blu = 0x00FF0000;  // $00BBGGRR
-
 const QString TestoRipresa = QStringLiteral("Ripresa");
 const QString TestoAliquota = QStringLiteral("Calcolo Aliquota Media (dati ripresi da dichiarazione IVA)");
 
@@ -133,7 +131,7 @@ void TRedditoImpresa::Imposta(TCampiQuadro &c)
 {
     c.AddEditButtonMaskObj(campiimpresa::Adeguamento, VK_F5, -1, TestoRipresa);
     c.AddEditButtonMaskObj(campiimpresa::AliquotaMedia, VK_F5, -1, TestoAliquota);
-    m_etichetta = c.AddLabelRigaSezione(1, 400, 2, QString(), 9, Blu);
+    m_etichetta = c.AddLabelRigaSezione(1, 400, 2, QString(), 9, ColoreBlu);
     c.SetVisibleMaskObjs(m_regole->CampiNascosti, false);
     c.SetStatoSezioni({m_regole->PaginaNascosta}, true, false, true);
 }

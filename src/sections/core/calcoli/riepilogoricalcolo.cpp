@@ -10,7 +10,7 @@
 
 namespace {
 
-QString importo(const TDecimale &Valore)
+QString testoImporto(const TDecimale &Valore)
 {
     const QString t = ScritturaDaDecimale(TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR, Valore, 0, 0).Testo;
     return t.isEmpty() ? QStringLiteral("0,00") : t;
@@ -32,7 +32,7 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
     const TRigaQuadro<rn::Quadro> riepilogo = d.PrimaRiga(rn::RedditoComplessivo);
     if (riepilogo.Trovata())
         // a total of the program, on no line of the form: no line number to mistake it for
-        righe << QStringLiteral("Totale dei redditi del quadro RN: ") + importo(riepilogo[rn::RedditoComplessivo]);
+        righe << QStringLiteral("Totale dei redditi del quadro RN: ") + testoImporto(riepilogo[rn::RedditoComplessivo]);
     const auto soci = d.Righe(ro2::NumeroSocio, ro2::CodiceFiscaleSocio, ro2::Quota, ro2::QuotaReddito);
     TDecimale quote;
     for (const TRigaQuadro<ro2::Quadro> &s : soci) {
@@ -40,7 +40,7 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
         const QString codice = s[ro2::CodiceFiscaleSocio];
         righe << QStringLiteral("Socio %1%2 (%3): quota del reddito %4")
                      .arg(s[ro2::NumeroSocio])
-                     .arg(codice.isEmpty() ? QString() : u' ' + codice, quota(s[ro2::Quota]), importo(s[ro2::QuotaReddito]));
+                     .arg(codice.isEmpty() ? QString() : u' ' + codice, quota(s[ro2::Quota]), testoImporto(s[ro2::QuotaReddito]));
     }
     if (!soci.isEmpty() && quote != TDecimale(100))
         righe << QString() << QStringLiteral("Attenzione: ") + TestoTotaleQuoteSoci(quote) +

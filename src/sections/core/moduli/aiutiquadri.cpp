@@ -1,6 +1,7 @@
 #include "sections/core/moduli/aiutiquadri.h"
 
 #include "foundation/core/configurazione/descrittoreedizione.h"
+#include "sections/core/calcoli/aliquotamedia.h"
 #include "sections/core/moduli/campiquadro.h"
 #include "sections/core/moduli/importidichiarazione.h"
 
@@ -20,16 +21,12 @@
 namespace {
 
 // Archives of the companion returns.
-const QString ArchivioIVA = QStringLiteral("IVA-" EDIZIONE_ANNO ".INF");
 const QString ArchivioPersoneFisiche = QStringLiteral("KQV-" EDIZIONE_ANNO ".INF");
-constexpr int IdResQuadroVA = 90;
 const QString TabellaStudi = QStringLiteral("tbgen_2012_ca2studi");
-
-const QString Key1 = QStringLiteral("key1");
 
 QString condizioneChiave(const QString &Chiave)
 {
-    return CondizioneChiavi({Key1}, {Chiave});
+    return CondizioneChiavi({ColonnaKey1}, {Chiave});
 }
 
 // The section of a table name of the definitions; raises for any other name.
@@ -76,7 +73,7 @@ bool VerificaFlagFrontespizio(const TPrgConfCurrDich &Dichiarazione, int Tipo, b
     if (!flag)
         return false;
     // The cover page of the declaration itself: a further declaration ("_n") has its own flags.
-    const QString valore = SQLGetValoreCampo(GetNomeTabellaRes(QuadroFrontespizio), Key1, Dichiarazione.CodFiscEsteso, QString::fromLatin1(flag->Colonna),
+    const QString valore = SQLGetValoreCampo(GetNomeTabellaRes(QuadroFrontespizio), ColonnaKey1, Dichiarazione.CodFiscEsteso, QString::fromLatin1(flag->Colonna),
                                              QString(), false, tdStringa)
                                .toString()
                                .trimmed();
@@ -99,7 +96,7 @@ void CosaHoBarratoParametriOStudiFRD(const TPrgConfCurrDich &Dichiarazione, bool
         if (tabella.isEmpty())
             return;
         QVariantList valori{QVariant(), QVariant()};
-        if (!GetValoreCampi(tabella, Key1, Dichiarazione.CodFiscEsteso, {QStringLiteral("key14"), QStringLiteral("key15")}, valori, false))
+        if (!GetValoreCampi(tabella, ColonnaKey1, Dichiarazione.CodFiscEsteso, {QStringLiteral("key14"), QStringLiteral("key15")}, valori, false))
             return;
         ISA = !valori[0].toString().trimmed().isEmpty();
         Parametri = !ISA && !valori[1].toString().trimmed().isEmpty();
@@ -176,7 +173,7 @@ void GetValoreCampoDichiarazione(const TPrgConfCurrDich &Dichiarazione, const QS
 
 int ContaRigheQuadroVA(const TPrgConfCurrDich &Dichiarazione)
 {
-    const QString tabella = GetNomeTabellaRes(IdResQuadroVA, 0, ArchivioIVA);
+    const QString tabella = TabellaQuadroVA();
     if (tabella.isEmpty())
         return 0;
     return EseguiSQLCount(tabella, QStringLiteral("*"), condizioneChiave(Dichiarazione.CodFiscEsteso)).toInt();
@@ -191,7 +188,7 @@ bool IsContribuenteNonResidente(const TPrgConfCurrDich &Dichiarazione)
         const QString reale = Dichiarazione.CodFiscReale;
         if (GetAnagraficaUnica(reale).Dati.St_estero.trimmed().isEmpty())
             return false;
-        return SQLGetValoreCampo(tabella, Key1, reale, QStringLiteral("estera"), QString(), false, tdStringa).toString().trimmed().isEmpty();
+        return SQLGetValoreCampo(tabella, ColonnaKey1, reale, QStringLiteral("estera"), QString(), false, tdStringa).toString().trimmed().isEmpty();
     } catch (...) {
         ViewEccezione(QStringLiteral("IsContribuenteNonResidente"), {QStringLiteral("Codice fiscale: ") + Dichiarazione.CodFiscReale});
         return false;

@@ -16,6 +16,10 @@
 
 /// The field id of the mask's selection box: the element number of an element section.
 inline constexpr int IdSelezioneMaschera = 15;
+/// The blue of the labels the sections add to their masks ($00BBGGRR).
+inline constexpr qint32 ColoreBlu = 0x00FF0000;
+/// The value of a ticked box.
+inline const QString Spuntato = QStringLiteral("X");
 
 class TCampiQuadro {
 public:

@@ -121,7 +121,7 @@ void RegistraModuloQuadro(int Numero, TCreaModuloQuadro Crea);
 TCreaModuloQuadro ModuloQuadroRegistrato(int Numero);
 
 /// A module registers itself with one object in its own source file:
-///     const TRegistrazioneModulo<TQuadroRN> registrazione;
+///     const TRegistrazioneModulo<TQuadroRN> registrazioneRN;
 /// so the table of the sections finds it without being edited.
 template <class TModulo>
 struct TRegistrazioneModulo {

@@ -29,8 +29,6 @@ using TCampiFR = TCampiSezione<fr::Quadro>;
 // The intermediaries who file the returns.
 constexpr int IdResIntermediari = 201;
 
-const QString X = QStringLiteral("X");
-
 // Ticks whose emptiness the user may change only with ModificaSpunte set.
 bool spuntaBloccata(int IdMask)
 {
@@ -133,7 +131,7 @@ void TFrontespizio::Imposta()
 
 void TFrontespizio::ValoriPredefiniti()
 {
-    Campi().Scrivi(fr::FirmaDichiarante, X);
+    Campi().Scrivi(fr::FirmaDichiarante, Spuntato);
 }
 
 void TFrontespizio::Ripresa()
@@ -154,7 +152,7 @@ void TFrontespizio::Ripresa()
         const bool spunta = s.Tutti ? std::all_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato)
                                     : std::any_of(s.Quadri.cbegin(), s.Quadri.cend(), compilato);
         if (spunta)
-            c.Scrivi(s.Campo, X);
+            c.Scrivi(s.Campo, Spuntato);
     }
 }
 
@@ -166,7 +164,7 @@ void TFrontespizio::spuntaImmobili(int Tipo, const QString &Tabella, TCampoMasch
         return;
     // the work table carries the declaration's key in the column the sections' tables have
     if (EseguiSQLCount(Tabella, QStringLiteral("*"), CondizioneChiavi({fr::CodiceFiscale.Testo()}, {Campi().Dichiarazione()})).toInt() > 0)
-        Campi().Scrivi(Spunta, X);
+        Campi().Scrivi(Spunta, Spuntato);
     EliminaTabella(Tabella);
 }
 
@@ -188,16 +186,16 @@ void TFrontespizio::Calcolo()
 int TFrontespizio::ControlloSalvataggio()
 {
     TCampiFR c = Campi();
-    const bool firmaDichiarante = c[fr::FirmaDichiarante].trimmed() == X;
+    const bool firmaDichiarante = c[fr::FirmaDichiarante].trimmed() == Spuntato;
     const bool conIntermediario = !c.Vuoto(fr::Intermediario);
     // the question never refuses the save
-    if (!firmaDichiarante || (conIntermediario && c[fr::FirmaIntermediario].trimmed() != X)) {
+    if (!firmaDichiarante || (conIntermediario && c[fr::FirmaIntermediario].trimmed() != Spuntato)) {
         if (ViewQueryMessaggioRigheStd({QStringLiteral("Non sono state indicate le firme"),
                                         QStringLiteral("Vuoi la compilazione automatica delle firme")},
                                        QString(), tmInformazione, {tbSi, tbNo}, tbSi) == mrYes) {
-            c.Scrivi(fr::FirmaDichiarante, X);
+            c.Scrivi(fr::FirmaDichiarante, Spuntato);
             if (conIntermediario)
-                c.Scrivi(fr::FirmaIntermediario, X);
+                c.Scrivi(fr::FirmaIntermediario, Spuntato);
         }
     }
     if (c.Vuoto(fr::FirmaIntermediario))
@@ -336,7 +334,7 @@ std::optional<TDatoMancante> DatoMancanteRecordB(const QString &Chiave)
     if (const TEsitoControllo esito = EsitoControllaPartitaIVA(iva); !esito.Valido)
         return TDatoMancante{TFinestraDato::Frontespizio, fr::PartitaIva.Id, QStringLiteral("Partita IVA"),
                              QStringList{QStringLiteral("La partita IVA della società (frontespizio) non è valida:")} + esito.Messaggio};
-    if (riga[fr::FirmaIntermediario] == X) {
+    if (riga[fr::FirmaIntermediario] == Spuntato) {
         if (riga[fr::Intermediario].isEmpty())
             return manca(fr::Intermediario, QStringLiteral("Codice fiscale dell'intermediario"),
                          QStringLiteral("L'intermediario firma l'impegno ma manca il suo codice fiscale (frontespizio)."));
@@ -396,5 +394,5 @@ void TFrontespizio::uscita(int IdMask)
 }
 
 namespace {
-const TRegistrazioneModulo<TFrontespizio> registrazione;
+const TRegistrazioneModulo<TFrontespizio> registrazioneFrontespizio;
 }

@@ -3,13 +3,12 @@
 #include "masks/core/anagrafica/anagraficacentrale.h"
 #include "foundation/core/valori/codicefiscale.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "masks/core/definizione/regoleinput.h"
 
 namespace {
 
 const TRegistrazioneModulo<TQuadroACCondominio> registrazioneCondominio;
 const TRegistrazioneModulo<TQuadroACFornitori> registrazioneFornitori;
-
-constexpr int TastoF8 = 119;
 
 // The common check of a tax code, its messages shown; an empty code passes.
 void verificaCodice(const QString &Codice)
@@ -69,7 +68,7 @@ int TQuadroACCondominio::ControlloSalvataggio()
 
 void TQuadroACFornitori::Imposta()
 {
-    Campi().Bottone(campi::acf::CodiceFiscaleCondominio, TastoF8, QStringLiteral("Elenco"));
+    Campi().Bottone(campi::acf::CodiceFiscaleCondominio, VK_F8, QStringLiteral("Elenco"));
 }
 
 void TQuadroACFornitori::Ripresa()

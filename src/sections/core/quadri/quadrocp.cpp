@@ -148,5 +148,5 @@ bool TQuadroCP::GestioneCampo(int IdMask, int, TModoCampo Modo)
 }
 
 namespace {
-const TRegistrazioneModulo<TQuadroCP> registrazione;
+const TRegistrazioneModulo<TQuadroCP> registrazioneCP;
 }

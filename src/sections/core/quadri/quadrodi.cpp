@@ -4,7 +4,7 @@
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroDI> registrazione;
+const TRegistrazioneModulo<TQuadroDI> registrazioneDI;
 
 QStringList codici(std::initializer_list<const char *> Codici)
 {

@@ -19,7 +19,7 @@ using namespace campi::rate;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRateizzazione> registrazione;
+const TRegistrazioneModulo<TQuadroRateizzazione> registrazioneRateizzazione;
 
 const QString ColonnaDescrizione = QStringLiteral("descrizion");
 const QString ColonnaNumeroRate = QStringLiteral("numerorate");

@@ -13,7 +13,7 @@ using namespace campi::rd;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRD> registrazione;
+const TRegistrazioneModulo<TQuadroRD> registrazioneRD;
 
 // The land's value is converted to the animals' measure by this fixed rate, the excess taxed at
 // the fixed percentage.

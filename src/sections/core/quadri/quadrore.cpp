@@ -8,10 +8,10 @@ using namespace campi::re;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRE> registrazione;
+const TRegistrazioneModulo<TQuadroRE> registrazioneRE;
 
 // The amounts that can be detailed in a payment list, each named in the list by its own id.
-const TCampoQuadro<Quadro, TDecimale> ImportiConDistinta[] = {Rigo15Colonna2, Rigo16Colonna1, Rigo16Colonna2};
+const TCampoQuadro<Quadro, TDecimale> ImportiConDistintaRE[] = {Rigo15Colonna2, Rigo16Colonna1, Rigo16Colonna2};
 
 } // namespace
 
@@ -30,7 +30,7 @@ void TQuadroRE::RipresaSezione()
     m_campione = AbbattimentoReddito(d, QStringLiteral("9"));
     if (const auto &aggiorna = ServiziDistinte().AggiornaBottone) {
         const QString codice = CodiceFiscaleReale(d.Chiave());
-        for (const auto &importo : ImportiConDistinta)
+        for (const auto &importo : ImportiConDistintaRE)
             aggiorna(CampiModulo(), codice, importo.Id, QString::number(importo.Id), ChiaveDistinte.Id);
     }
     m_impresa.Ripresa(CampiModulo(), d);
@@ -81,7 +81,7 @@ bool TQuadroRE::CampoSezione(int IdMask, int, TModoCampo Modo)
     }
     if (Modo == TModoCampo::Bottone) {
         if (const auto &apri = ServiziDistinte().Apri) {
-            for (const auto &importo : ImportiConDistinta)
+            for (const auto &importo : ImportiConDistintaRE)
                 if (importo.Id == IdMask)
                     apri(CampiModulo(), CodiceFiscaleReale(Dichiarazione().Chiave()), IdMask, QString::number(IdMask), ChiaveDistinte.Id);
         }

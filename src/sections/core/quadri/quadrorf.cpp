@@ -16,7 +16,7 @@ using namespace campi::rf;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRF> registrazione;
+const TRegistrazioneModulo<TQuadroRF> registrazioneRF;
 
 const QString TestoDaRS = QStringLiteral("Importo recuperato dal quadro RS (Flag RF)");
 const QString TestoCasella = QStringLiteral("Barrare la casella per modificare l'importo riportato");

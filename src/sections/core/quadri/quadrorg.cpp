@@ -12,7 +12,7 @@ using namespace campi::rg;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRG> registrazione;
+const TRegistrazioneModulo<TQuadroRG> registrazioneRG;
 
 } // namespace
 

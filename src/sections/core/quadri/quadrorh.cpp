@@ -10,7 +10,7 @@ using namespace campi::rh;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRH> registrazione;
+const TRegistrazioneModulo<TQuadroRH> registrazioneRH;
 
 } // namespace
 

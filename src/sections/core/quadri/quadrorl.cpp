@@ -9,17 +9,17 @@ using namespace campi::rl;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRL> registrazione;
+const TRegistrazioneModulo<TQuadroRL> registrazioneRL;
 
 // The amounts backed by payment lists, in the order their buttons are refreshed; each list is named
 // by its field's id.
-const TCampoQuadro<Quadro, TDecimale> ImportiConDistinta[] = {Rigo8Colonna1, Rigo8Colonna2,  Rigo9Colonna1,  Rigo10Colonna1, Rigo9Colonna2,
+const TCampoQuadro<Quadro, TDecimale> ImportiConDistintaRL[] = {Rigo8Colonna1, Rigo8Colonna2,  Rigo9Colonna1,  Rigo10Colonna1, Rigo9Colonna2,
                                                         Rigo11Colonna1, Rigo12,        Rigo13Colonna1, Rigo13Colonna2, Rigo14Colonna1,
                                                         Rigo14Colonna2, Rigo15Colonna1, Rigo15Colonna2};
 
 bool conDistinta(int IdMask)
 {
-    for (const auto &importo : ImportiConDistinta)
+    for (const auto &importo : ImportiConDistintaRL)
         if (importo.Id == IdMask)
             return true;
     return false;
@@ -84,7 +84,7 @@ void TQuadroRL::Ripresa()
 {
     if (const auto &aggiorna = ServiziDistinte().AggiornaBottone) {
         const QString codice = codiceFiscale();
-        for (const auto &importo : ImportiConDistinta)
+        for (const auto &importo : ImportiConDistintaRL)
             aggiorna(CampiModulo(), codice, importo.Id, QString::number(importo.Id), ChiaveDistinte.Id);
     }
     const auto altri = Dichiarazione().Somme(Maggiore(NumeroModulo, 1), Utili, RitenuteUtili, RedditiCapitale, RitenuteRedditiCapitale);

@@ -6,7 +6,7 @@
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRM> registrazione;
+const TRegistrazioneModulo<TQuadroRM> registrazioneRM;
 
 template <class Q, std::size_t N>
 bool unoDi(int IdMask, const std::array<TCampoQuadro<Q, QString>, N> &Campi)

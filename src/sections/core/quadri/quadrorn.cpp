@@ -23,8 +23,6 @@ namespace rn = campi::rn;
 
 namespace {
 
-const QString X = QStringLiteral("X");
-
 using TCampiRN = TCampiSezione<rn::Quadro>;
 
 void listaNumeri(TCampiRN &c, TIdCampo<rn::Quadro> Campo, int Fino)
@@ -295,9 +293,9 @@ void TQuadroRN::CalcolaTotaliRN()
         minimo = Massimo(Massimo(Massimo(m_redditoMinimo, m_sogliaRF), m_sogliaRG), m_sogliaRH);
     c.Scrivi(rn::RedditoMinimoQuadri, minimo);
 
-    c.Scrivi(rn::CasellaRF, c[rn::RedditoRF].IsZero() ? QString() : X);
-    c.Scrivi(rn::CasellaRG, c[rn::RedditoRG].IsZero() ? QString() : X);
-    c.Scrivi(rn::CasellaRE, c[rn::RedditoRE].IsZero() ? QString() : X);
+    c.Scrivi(rn::CasellaRF, c[rn::RedditoRF].IsZero() ? QString() : Spuntato);
+    c.Scrivi(rn::CasellaRG, c[rn::RedditoRG].IsZero() ? QString() : Spuntato);
+    c.Scrivi(rn::CasellaRE, c[rn::RedditoRE].IsZero() ? QString() : Spuntato);
     // the last match wins
     QString tipo;
     if (!c[rn::CasellaRF].isEmpty())
@@ -366,5 +364,5 @@ bool TQuadroRN::GestioneCampoRN(int IdMask, int, TModoCampo Modo)
 }
 
 namespace {
-const TRegistrazioneModulo<TQuadroRN> registrazione;
+const TRegistrazioneModulo<TQuadroRN> registrazioneRN;
 }

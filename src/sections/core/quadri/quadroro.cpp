@@ -2,7 +2,7 @@
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRO> registrazione;
+const TRegistrazioneModulo<TQuadroRO> registrazioneRO;
 
 } // namespace
 

@@ -24,8 +24,6 @@ namespace au = campi::au;
 
 namespace {
 
-constexpr qint32 Blu = 0x00FF0000;  // $00BBGGRR
-
 using TCampiRO2 = TCampiSezione<ro2::Quadro>;
 
 struct TQuotaRN {
@@ -150,7 +148,7 @@ void TQuadroRO2Soci::Imposta()
 {
     TCampiRO2 c = Campi();
     c.Bottone(ro2::Quota, VK_F5, QStringLiteral("Visualizza quote"));
-    m_etichetta = c.AggiungiEtichetta(1, 400, 4, QString(), 9, Blu);
+    m_etichetta = c.AggiungiEtichetta(1, 400, 4, QString(), 9, ColoreBlu);
 }
 
 std::function<TDecimale(const TDecimale &)> TQuadroRO2Soci::arrotondaCome(TCampoMaschera<ro2::Quadro, TDecimale> Campo)
@@ -402,5 +400,5 @@ bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
 }
 
 namespace {
-const TRegistrazioneModulo<TQuadroRO2Soci> registrazione;
+const TRegistrazioneModulo<TQuadroRO2Soci> registrazioneRO2Soci;
 }

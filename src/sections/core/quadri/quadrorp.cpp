@@ -2,7 +2,7 @@
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRP> registrazione;
+const TRegistrazioneModulo<TQuadroRP> registrazioneRP;
 
 } // namespace
 

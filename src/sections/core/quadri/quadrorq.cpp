@@ -4,7 +4,7 @@ using namespace campi::rq;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRQ> registrazione;
+const TRegistrazioneModulo<TQuadroRQ> registrazioneRQ;
 
 } // namespace
 

@@ -9,7 +9,7 @@ namespace rs = campi::rs;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRS> registrazione;
+const TRegistrazioneModulo<TQuadroRS> registrazioneRS;
 
 using TCampiRS = TCampiSezione<rs::Quadro>;
 
@@ -34,7 +34,7 @@ bool saldoOConteggio(int IdMask)
     return IdMask == rs::NumeriPeriodi[0].Id;
 }
 
-void liste(TCampiRS &c, int IdMask)
+void listeRS(TCampiRS &c, int IdMask)
 {
     const TIdCampo<rs::Quadro> campo{IdMask};
     if (IdMask == rs::Collegamento.Id) {
@@ -208,7 +208,7 @@ bool TQuadroRS::GestioneCampo(int IdMask, int, TModoCampo Modo)
         return false;
     }
     if (Modo == TModoCampo::Entrata) {
-        liste(c, IdMask);
+        listeRS(c, IdMask);
         return false;
     }
     if (Modo != TModoCampo::Uscita)

@@ -4,7 +4,7 @@ namespace rs2 = campi::rs2;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRS2> registrazione;
+const TRegistrazioneModulo<TQuadroRS2> registrazioneRS2;
 
 } // namespace
 

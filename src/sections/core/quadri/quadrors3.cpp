@@ -6,6 +6,7 @@
 #include "database/core/sql/tabelladatiquery.h"
 #include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/valori/numerodigitato.h"
+#include "masks/core/definizione/regoleinput.h"
 
 #include <QHash>
 
@@ -17,11 +18,9 @@ namespace rs3 = campi::rs3;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRS3> registrazione;
+const TRegistrazioneModulo<TQuadroRS3> registrazioneRS3;
 
 using TCampiRS3 = TCampiSezione<rs3::Quadro>;
-
-constexpr int TastoF8 = 119;
 
 // The codes of the state aids, in the order of the return's instructions; their texts come from the
 // reference table (data/riferimento/aiuti-di-stato-2025.json); a code without a text there is
@@ -58,7 +57,7 @@ void numeri(TCampiRS3 &c, TIdCampo<rs3::Quadro> Campo, std::initializer_list<int
         c.AggiungiVoce(Campo, QString::number(codice), QString());
 }
 
-void liste(TCampiRS3 &c, int IdMask)
+void listeRS3(TCampiRS3 &c, int IdMask)
 {
     const TIdCampo<rs3::Quadro> campo{IdMask};
     switch (IdMask) {
@@ -191,7 +190,7 @@ void TQuadroRS3::Imposta()
 {
     auto c = Campi();
     for (const auto &zona : rs3::ZoneFranche)
-        c.Bottone(zona, TastoF8, QStringLiteral("Elenco"));
+        c.Bottone(zona, VK_F8, QStringLiteral("Elenco"));
     c.Visibili({rs3::Nascosto}, false);
 }
 
@@ -230,7 +229,7 @@ bool TQuadroRS3::GestioneCampo(int IdMask, int, TModoCampo Modo)
 {
     auto c = Campi();
     if (Modo == TModoCampo::Entrata) {
-        liste(c, IdMask);
+        listeRS3(c, IdMask);
     } else if (Modo == TModoCampo::Bottone) {
         for (const auto &zona : rs3::ZoneFranche)
             if (zona.Id == IdMask)

@@ -6,11 +6,6 @@ namespace {
 
 using namespace campi::rt;
 
-TDecimale max0(const TDecimale &v)
-{
-    return Massimo(v, TDecimale());
-}
-
 TDecimale fattore(const char *Testo)
 {
     return TDecimale::DaTesto(QString::fromLatin1(Testo));
@@ -57,13 +52,13 @@ void TQuadroRT::Calcolo()
     dividi(c[Importo103] - c[Importo104] + d - k, Importo164, Importo165);
     d = gruppoConCasella(c[Importo118] - c[Importo119], !c.Vuoto(Opzione117), k);
     dividi(c[Importo114] - c[Importo115] + d - k, Importo166, Importo167);
-    dividi(c[Importo125] - c[Importo126] + max0(c[Importo127] - c[Importo128]), Importo168, Importo169);
-    dividi(c[Importo131] - c[Importo132] + max0(c[Importo133] - c[Importo134]), Importo170, Importo171);
-    dividi(c[Importo137] - c[Importo138] + max0(c[Importo139] - c[Importo140]), Importo172, Importo173);
-    dividi(c[Importo144] - c[Importo145] + max0(c[Importo146] - c[Importo147]), Importo174, Importo175);
+    dividi(c[Importo125] - c[Importo126] + NonNegativo(c[Importo127] - c[Importo128]), Importo168, Importo169);
+    dividi(c[Importo131] - c[Importo132] + NonNegativo(c[Importo133] - c[Importo134]), Importo170, Importo171);
+    dividi(c[Importo137] - c[Importo138] + NonNegativo(c[Importo139] - c[Importo140]), Importo172, Importo173);
+    dividi(c[Importo144] - c[Importo145] + NonNegativo(c[Importo146] - c[Importo147]), Importo174, Importo175);
 
     // group 7: a franchise of 2000 on either side
-    const TDecimale u = c[Importo152] - c[Importo153] + max0(c[Importo154] - c[Importo155]);
+    const TDecimale u = c[Importo152] - c[Importo153] + NonNegativo(c[Importo154] - c[Importo155]);
     c.Scrivi(Importo176, TDecimale());
     c.Scrivi(Importo177, TDecimale());
     if (u >= 2000)
@@ -73,9 +68,9 @@ void TQuadroRT::Calcolo()
 
     c.Scrivi(Importo178, c[Importo166] > 0 ? Minimo(c[Importo166], c[Importo165]) : TDecimale());
     c.Scrivi(Importo179, c[Importo178] + c[Importo109] + c[Importo111]);
-    c.Scrivi(Importo180, max0(c[Importo165] - c[Importo179]));
+    c.Scrivi(Importo180, NonNegativo(c[Importo165] - c[Importo179]));
     c.Scrivi(Importo181, c[Importo180] * fattore("0.2"));
-    c.Scrivi(Importo182, max0(c[Importo181] - c[Importo112]));
+    c.Scrivi(Importo182, NonNegativo(c[Importo181] - c[Importo112]));
 
     const TDecimale a = c[Importo164] * fattore("0.7692");
     c.Scrivi(Importo183, a > 0 ? (a < c[Importo167] ? a : c[Importo167]) : TDecimale());
@@ -83,27 +78,27 @@ void TQuadroRT::Calcolo()
     const TDecimale resto = c[Importo167] - c[Importo183];
     c.Scrivi(Importo184, s > 0 ? (s < resto ? s : resto) : TDecimale());
     c.Scrivi(Importo185, c[Importo183] + c[Importo184] + c[Importo120] + c[Importo122]);
-    c.Scrivi(Importo186, max0(c[Importo167] - c[Importo185]));
+    c.Scrivi(Importo186, NonNegativo(c[Importo167] - c[Importo185]));
     c.Scrivi(Importo187, c[Importo186] * fattore("0.26"));
-    c.Scrivi(Importo188, max0(c[Importo187] - c[Importo123]));
+    c.Scrivi(Importo188, NonNegativo(c[Importo187] - c[Importo123]));
 
-    c.Scrivi(Importo189, max0(c[Importo169] - c[Importo129]));
-    c.Scrivi(Importo190, max0(c[Importo171] - c[Importo135]));
-    c.Scrivi(Importo191, max0(c[Importo173] - c[Importo141]));
+    c.Scrivi(Importo189, NonNegativo(c[Importo169] - c[Importo129]));
+    c.Scrivi(Importo190, NonNegativo(c[Importo171] - c[Importo135]));
+    c.Scrivi(Importo191, NonNegativo(c[Importo173] - c[Importo141]));
     c.Scrivi(Importo192, c[Importo189] * fattore("0.4"));
     c.Scrivi(Importo193, c[Importo190] * fattore("0.4972"));
     c.Scrivi(Importo194, c[Importo191] * fattore("0.5814"));
-    c.Scrivi(Importo195, max0(c[Importo175] - c[Importo150]));
-    c.Scrivi(Importo196, max0(c[Importo177] - c[Importo160] - c[Importo162]));
+    c.Scrivi(Importo195, NonNegativo(c[Importo175] - c[Importo150]));
+    c.Scrivi(Importo196, NonNegativo(c[Importo177] - c[Importo160] - c[Importo162]));
     c.Scrivi(Importo197, c[Importo196] * fattore("0.26"));
-    c.Scrivi(Importo198, max0(c[Importo197] - c[Importo163]));
-    c.Scrivi(Importo203, max0(c[Importo164] - c[Importo183] * fattore("1.3")));
-    c.Scrivi(Importo208, max0(c[Importo166] - c[Importo178]));
-    c.Scrivi(Importo213, max0(c[Importo168] + c[Importo170] + c[Importo172] - c[Importo184]));
+    c.Scrivi(Importo198, NonNegativo(c[Importo197] - c[Importo163]));
+    c.Scrivi(Importo203, NonNegativo(c[Importo164] - c[Importo183] * fattore("1.3")));
+    c.Scrivi(Importo208, NonNegativo(c[Importo166] - c[Importo178]));
+    c.Scrivi(Importo213, NonNegativo(c[Importo168] + c[Importo170] + c[Importo172] - c[Importo184]));
     c.Scrivi(Importo218, c[Importo174]);
     c.Scrivi(Importo222, c[Importo176]);
-    c.Scrivi(Importo225, max0(c[Importo223] - c[Importo224] - c[Importo112] - c[Importo123]));
-    c.Scrivi(Importo228, max0(c[Importo226] - c[Importo227] - c[Importo163]));
+    c.Scrivi(Importo225, NonNegativo(c[Importo223] - c[Importo224] - c[Importo112] - c[Importo123]));
+    c.Scrivi(Importo228, NonNegativo(c[Importo226] - c[Importo227] - c[Importo163]));
     c.Scrivi(Importo229, c[Importo130] + c[Importo136] + c[Importo142] + c[Importo151]);
     c.Scrivi(Importo233, c[Importo231] - c[Importo232]);
     c.Scrivi(Importo239, c[Importo237] - c[Importo238]);
@@ -126,5 +121,5 @@ int TQuadroRT::ControlloSalvataggio()
 }
 
 namespace {
-const TRegistrazioneModulo<TQuadroRT> registrazione;
+const TRegistrazioneModulo<TQuadroRT> registrazioneRT;
 }

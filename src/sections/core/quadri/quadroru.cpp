@@ -10,6 +10,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "masks/core/definizione/regoleinput.h"
 
 #include <array>
 
@@ -21,7 +22,6 @@ namespace {
 using namespace campi::ru;
 
 const QString IdRigoDistinta = QStringLiteral("RU512Altri");
-constexpr int TastoF8 = 119;
 
 const QStringList &codiciAltriCrediti()
 {
@@ -90,7 +90,7 @@ void TQuadroRU::ImpostaDopoAvvio()
     auto c = Campi();
     for (int id : QList<int>{CodiceCredito.Id} + CampiCodiceRicevuti + CampiCodiceTrasferiti + CampiCodiceResidui1 + CampiCodiceResidui2 +
                       CampiCodiceAltri)
-        CampiModulo().AddEditButtonMaskObj(id, TastoF8, -1, QStringLiteral("Tabella crediti"));
+        CampiModulo().AddEditButtonMaskObj(id, VK_F8, -1, QStringLiteral("Tabella crediti"));
     c.Abilita({Importo120, Importo121, Importo123, Importo126, Importo257, Importo260, Importo261}, false);
     c.Visibili({ChiaveDistinta}, false);
     selezionaCodiceTributo({CodiceCredito.Id});
@@ -309,5 +309,5 @@ int TQuadroRU::ControlloSalvataggio()
 }
 
 namespace {
-const TRegistrazioneModulo<TQuadroRU> registrazione;
+const TRegistrazioneModulo<TQuadroRU> registrazioneRU;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRV> registrazione;
+const TRegistrazioneModulo<TQuadroRV> registrazioneRV;
 
 // The block (0-8) whose field of the group is IdMask, -1 when none is.
 template <class A>

@@ -30,11 +30,6 @@ const std::array<TGruppoRiepilogo, 3> &gruppi()
     return g;
 }
 
-TDecimale max0(const TDecimale &v)
-{
-    return Massimo(v, TDecimale());
-}
-
 TDecimale percento(const char *Testo)
 {
     return TDecimale::DaTesto(QString::fromLatin1(Testo));
@@ -156,7 +151,7 @@ void TQuadroRW::Calcolo()
         // the credit is limited by the row's three taxes as they stand now
         if (c[Credito[k]] > c[Ivafe[k]] + c[Ivie[k]] + c[Cripto[k]])
             c.Scrivi(Credito[k], c[Ivafe[k]] + c[Ivie[k]] + c[Cripto[k]]);
-        c.Scrivi(IvafeDovuta[k], max0(c[Ivafe[k]] - c[Credito[k]]));
+        c.Scrivi(IvafeDovuta[k], NonNegativo(c[Ivafe[k]] - c[Credito[k]]));
 
         if (codice == 15) {
             const TDecimale base = valore * percento("1.06") / 100;
@@ -164,7 +159,7 @@ void TQuadroRW::Calcolo()
         } else if (codice == 19) {
             c.Scrivi(Ivie[k], valore * percento("0.4") / 100 * quota / 100 * mesi / 12);
         }
-        c.Scrivi(IvieDovuta[k], max0(c[Ivie[k]] - c[Credito[k]] - c[Detrazione[k]]));
+        c.Scrivi(IvieDovuta[k], NonNegativo(c[Ivie[k]] - c[Credito[k]] - c[Detrazione[k]]));
 
         if (!c.Vuoto(Contrassegno[k])) {
             for (const auto &campo : {ImportoAzzerato[k], Credito[k], Detrazione[k], ImportoTitolare[k], Ivafe[k], IvafeDovuta[k], Ivie[k],
@@ -176,7 +171,7 @@ void TQuadroRW::Calcolo()
 
         if (codice == 21)
             c.Scrivi(Cripto[k], valore * quota / 100 * c[Giorni[k]] / 365 * percento("0.2") / 100);
-        c.Scrivi(CriptoDovuta[k], max0(c[Cripto[k]] - c[Credito[k]]));
+        c.Scrivi(CriptoDovuta[k], NonNegativo(c[Cripto[k]] - c[Credito[k]]));
     }
 
     if (c.Elemento() != 1)
@@ -258,5 +253,5 @@ bool TQuadroRW::AggiornaTotaliSuPrimoElemento(const QString &Chiave)
 }
 
 namespace {
-const TRegistrazioneModulo<TQuadroRW> registrazione;
+const TRegistrazioneModulo<TQuadroRW> registrazioneRW;
 }

@@ -12,7 +12,7 @@ using namespace campi::rx;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroRX> registrazione;
+const TRegistrazioneModulo<TQuadroRX> registrazioneRX;
 
 // A line whose used part is capped at its credit (plus the excess payment on RX1). On the lines of
 // the form the used part is the refund and the remainder the credit to offset; RX3 is of earlier

@@ -8,7 +8,7 @@ using namespace campi::tr;
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroTR> registrazione;
+const TRegistrazioneModulo<TQuadroTR> registrazioneTR;
 
 // The code and amount pairs of the other increases read for the exit: the 18 of RF, the 16 of RG.
 constexpr std::size_t CoppieRF = 18;

@@ -2,7 +2,7 @@
 
 namespace {
 
-const TRegistrazioneModulo<TQuadroVO> registrazione;
+const TRegistrazioneModulo<TQuadroVO> registrazioneVO;
 
 enum class TCodiciVO { Nessuno, Opzione, OpzioneRevoca, Rinuncia };
 

@@ -32,7 +32,7 @@ QString oraTesto(const QString &hhmmss)
 }
 
 // Texts are stored as texts, never as NULL (the columns' default is the empty text).
-QString testo(const QString &valore)
+QString testoNonNullo(const QString &valore)
 {
     return valore.isNull() ? QStringLiteral("") : valore;
 }
@@ -186,7 +186,7 @@ bool TAggCtrlTelem::scriviRiga(const TRecordControllo &controllo, const std::opt
             {QStringLiteral("dataversione"), indice ? indice->DataVersione : QString()},
             {QStringLiteral("impronte"), ImpronteArchivi(cartella(), archivi)}};
         for (const auto &[colonna, valore] : valori)
-            m_tabella->SetValore(colonna, testo(valore));
+            m_tabella->SetValore(colonna, testoNonNullo(valore));
         m_tabella->Post();
         return true;
     } catch (...) {

@@ -21,7 +21,7 @@ namespace {
 
 const QString SitoAgenzia = QStringLiteral("Sito: Controlli telematici - Agenzia delle Entrate");
 
-QString campo(const TDataSet &d, const char *nome)
+QString campoRiga(const TDataSet &d, const char *nome)
 {
     const int i = d.FindField(QLatin1String(nome));
     return i < 0 ? QString() : d.Valore(i).toString();
@@ -41,14 +41,14 @@ bool dimensioneDiversa(const QString &url, const QString &locale)
     return remota > 0 && remota != QFileInfo(locale).size();
 }
 
-void informa(const QStringList &righe)
+void informaControlli(const QStringList &righe)
 {
     ViewMessaggio(righe, QString(), tmInformazione);
 }
 
 void rifiutaIndirizzo(const QString &url)
 {
-    informa({QStringLiteral("Indirizzo non consentito:"), url,
+    informaControlli({QStringLiteral("Indirizzo non consentito:"), url,
              QStringLiteral("I controlli telematici si scaricano solo in https dai siti consentiti.")});
 }
 
@@ -79,15 +79,15 @@ QString UrlGestioneControlliTelematici()
 TRigaControlli LeggiRigaControlli(const TDataSet &Tabella)
 {
     TRigaControlli r;
-    r.Codice = campo(Tabella, "key1");
-    r.Descrizione = campo(Tabella, "descrizione");
-    r.NomeJar = campo(Tabella, "nomejar");
-    r.ClasseControllo = campo(Tabella, "classecontrollo");
-    r.ClasseVisualizza = campo(Tabella, "classevisualizza");
-    r.DataPubblica = campo(Tabella, "datapubblica");
-    r.Versione = campo(Tabella, "versione");
-    r.DataVersione = campo(Tabella, "dataversione");
-    r.Impronte = campo(Tabella, "impronte");
+    r.Codice = campoRiga(Tabella, "key1");
+    r.Descrizione = campoRiga(Tabella, "descrizione");
+    r.NomeJar = campoRiga(Tabella, "nomejar");
+    r.ClasseControllo = campoRiga(Tabella, "classecontrollo");
+    r.ClasseVisualizza = campoRiga(Tabella, "classevisualizza");
+    r.DataPubblica = campoRiga(Tabella, "datapubblica");
+    r.Versione = campoRiga(Tabella, "versione");
+    r.DataVersione = campoRiga(Tabella, "dataversione");
+    r.Impronte = campoRiga(Tabella, "impronte");
     return r;
 }
 
@@ -159,9 +159,9 @@ TEsitoElenchi ScaricaElenchiControlli(TElenchiControlli &Elenchi, bool Messaggi,
     const QString nonScaricato = QStringLiteral("Impossibile scaricare il file: GestioneControlliTelematici.txt");
     if (linkControlli.isEmpty() || linkIndice.isEmpty()) {
         if (Messaggi && linkControlli.isEmpty())
-            informa({QStringLiteral("Url controlli telematici non trovato"), nonScaricato});
+            informaControlli({QStringLiteral("Url controlli telematici non trovato"), nonScaricato});
         else if (Messaggi)
-            informa({QStringLiteral("Url indice controlli telematici non trovato"), nonScaricato});
+            informaControlli({QStringLiteral("Url indice controlli telematici non trovato"), nonScaricato});
         return TEsitoElenchi::Fallito;
     }
     Elenchi.NomeFileControlli = NomeFileElencoLocale(cartella, linkControlli);
@@ -174,7 +174,7 @@ TEsitoElenchi ScaricaElenchiControlli(TElenchiControlli &Elenchi, bool Messaggi,
         return TEsitoElenchi::Fallito;
     if (!VerificaFormatoElenco(*controlli)) {
         if (Messaggi)
-            informa({nonRaggiungibile});
+            informaControlli({nonRaggiungibile});
         return TEsitoElenchi::Fallito;
     }
     Elenchi.Controlli = *controlli;
@@ -183,7 +183,7 @@ TEsitoElenchi ScaricaElenchiControlli(TElenchiControlli &Elenchi, bool Messaggi,
         return TEsitoElenchi::Fallito;
     if (!VerificaFormatoElenco(*indice)) {
         if (Messaggi)
-            informa({nonRaggiungibile});
+            informaControlli({nonRaggiungibile});
         return TEsitoElenchi::SenzaIndice;
     }
     Elenchi.Indice = *indice;
@@ -240,7 +240,7 @@ void OpenAggiornamentoControlliTelematiciForm()
     try {
         const QString nome = GetNomeTabellaRes(IdResControlli, 0);
         if (nome.isEmpty() || !EsisteTabella(nome, false)) {
-            informa({QStringLiteral("Tabella non trovata: ") + nome});
+            informaControlli({QStringLiteral("Tabella non trovata: ") + nome});
         } else if ((tabella = LockTabella(nome, QStringLiteral("Aggiornamento tabella controlli telematici")))) {
             TAggCtrlTelem stato(tabella);
             if (FinestreTelematico().AggCtrlTelemForm)

@@ -24,7 +24,7 @@ bool eseguibilePresente(const QString &cartella)
     return programma.isFile() && programma.isExecutable();
 }
 
-void informa(const QStringList &righe)
+void informaDesktop(const QStringList &righe)
 {
     ViewMessaggio(righe, QString(), tmInformazione);
 }
@@ -60,7 +60,7 @@ void GetPathInstallazioneDesktopTelematico(QString &Cartella)
         // kept by the machine's settings file, written when the main loop ends
         PrgConf.Impostazioni.SuDisco.PathDesktopTelematico = scelta;
     } else {
-        informa({QStringLiteral("Programma ") + scelta + EseguibileDesktopTelematico() + QStringLiteral(" non trovato")});
+        informaDesktop({QStringLiteral("Programma ") + scelta + EseguibileDesktopTelematico() + QStringLiteral(" non trovato")});
     }
 }
 
@@ -69,12 +69,12 @@ void AvviaDesktopTelematico()
     QString cartella;
     GetPathInstallazioneDesktopTelematico(cartella);
     if (cartella.isEmpty()) {
-        informa({QStringLiteral("Programma non installato")});
+        informaDesktop({QStringLiteral("Programma non installato")});
         return;
     }
     const QString programma = cartella + EseguibileDesktopTelematico();
     if (!QFileInfo::exists(programma)) {
-        informa({QStringLiteral("Programma non trovato"), programma});
+        informaDesktop({QStringLiteral("Programma non trovato"), programma});
         return;
     }
     // its folder is one argument, whatever it holds; the client goes on by itself
@@ -112,12 +112,12 @@ bool GetPathDaDesktopTelematico(QString &Utente, QString &Cartella)
         QString installazione;
         GetPathInstallazioneDesktopTelematico(installazione);
         if (installazione.isEmpty() || !QFileInfo(installazione).isDir()) {
-            informa({QStringLiteral("Programma \"Desktop Telematico\" non installato")});
+            informaDesktop({QStringLiteral("Programma \"Desktop Telematico\" non installato")});
             return false;
         }
         const QString log = LogDesktopTelematico(installazione);
         if (!QFileInfo::exists(log)) {
-            informa({QStringLiteral("File non trovato"), log});
+            informaDesktop({QStringLiteral("File non trovato"), log});
             return false;
         }
         QString testo;
@@ -135,7 +135,7 @@ bool GetPathDaDesktopTelematico(QString &Utente, QString &Cartella)
         // the pair of the chosen entry: a name holding " - " or "-" must not cut the folder
         const qsizetype indice = voci.indexOf(scelta);
         if (indice < 0) {
-            informa({QStringLiteral("Utente non selezionato")});
+            informaDesktop({QStringLiteral("Utente non selezionato")});
             return false;
         }
         Utente = utenti[indice].first;

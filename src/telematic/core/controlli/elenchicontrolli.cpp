@@ -12,7 +12,7 @@
 
 namespace {
 
-QString soloCifre(const QString &testo)
+QString soloLeCifre(const QString &testo)
 {
     QString cifre;
     for (QChar c : testo)
@@ -110,7 +110,7 @@ QString NormalizzaDataIndice(const QString &Valore)
         if (data.isValid())
             testo = data.toString(QStringLiteral("dd/MM/yyyy"));
     }
-    const QString cifre = soloCifre(testo);
+    const QString cifre = soloLeCifre(testo);
     return cifre.mid(4, 4) + cifre.mid(2, 2) + cifre.left(2);
 }
 
@@ -123,7 +123,7 @@ bool LeggiRecordIndice(const QString &Riga, TRecordIndice &Record)
         else if (nome.compare(QLatin1String("DataPubblicazione"), Qt::CaseInsensitive) == 0)
             Record.DataPubblicazione = NormalizzaDataIndice(valore);
         else if (nome.compare(QLatin1String("OraPubblicazione"), Qt::CaseInsensitive) == 0)
-            Record.OraPubblicazione = soloCifre(valore);
+            Record.OraPubblicazione = soloLeCifre(valore);
         else if (nome.compare(QLatin1String("Link"), Qt::CaseInsensitive) == 0)
             Record.Link1 = valore;
         else if (nome == QLatin1String("https"))

@@ -13,7 +13,6 @@
 namespace {
 
 constexpr qint64 DimensioneMassimaRegole = 1024 * 1024;
-constexpr int PrimoSlot = 90, Slot = 24, Slots = 75;
 constexpr int RecordPerLettura = 512;
 
 const QRegularExpression Codice(QStringLiteral("^[A-Z]{2}[0-9A-Z]{6}$"));
@@ -627,8 +626,8 @@ TEsitoRegoleFile ControllaRegoleFile(const QString &Percorso, const TRegoleCoere
                 codiceFiscale = cf;
             }
             const int modulo = r.mid(17, 8).trimmed().toInt();
-            for (int k = 0; k < Slots; ++k) {
-                const QString slot = r.mid(PrimoSlot - 1 + Slot * k, Slot);
+            for (int k = 0; k < SlotPerRecord; ++k) {
+                const QString slot = r.mid(PrimoSlotRecord - 1 + LunghezzaSlot * k, LunghezzaSlot);
                 if (slot.trimmed().isEmpty())
                     continue;
                 valori.Aggiungi(slot.left(8), modulo, slot.mid(8));

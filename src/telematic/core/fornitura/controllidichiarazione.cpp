@@ -25,7 +25,7 @@ namespace fr = campi::fr;
 
 namespace {
 
-using C = TCondizioneB;
+using CB = TCondizioneB;
 
 // The registry holds a card for the code: asked without the registry's warning, which the list
 // gives in its own words.
@@ -99,10 +99,10 @@ void obbligatoriRecordB(QList<TDatoMancante> &Difetti, const QString &Chiave)
     TTelemBuffer b;
     PulisciBuffer(b);
     for (const TCampoRecordB &c : TracciatoRecordB()) {
-        if ((c.Condizione == C::DichiaranteTrovato && !dichiarante.Trovata) || (c.Condizione == C::FirmatarioTrovato && !firmatarioTrovato))
+        if ((c.Condizione == CB::DichiaranteTrovato && !dichiarante.Trovata) || (c.Condizione == CB::FirmatarioTrovato && !firmatarioTrovato))
             continue;
         ScriviCampoRecordB(b, c, c.Colonna > 0 ? colonne.value(c.Colonna)
-                                               : (c.Condizione == C::FirmatarioTrovato ? firmatario : dichiarante).Dati.*c.Scheda);
+                                               : (c.Condizione == CB::FirmatarioTrovato ? firmatario : dichiarante).Dati.*c.Scheda);
     }
     const auto scritto = [&b](const TCampoRecordB &c) { return LeggoAlfa(b, c.Posizione, c.Lunghezza); };
     const bool persona = LeggoAlfa(b, PosizioneFirmatarioRecordB, 16).trimmed().size() == 16;
@@ -119,7 +119,7 @@ void obbligatoriRecordB(QList<TDatoMancante> &Difetti, const QString &Chiave)
             continue;
         // A field of the signer's is written only from the signer's card: without it the cause is
         // the signer, whatever was typed in the field.
-        if (c->Condizione == C::FirmatarioTrovato && !firmatarioTrovato) {
+        if (c->Condizione == CB::FirmatarioTrovato && !firmatarioTrovato) {
             aggiungi(Difetti, nelFrontespizio(fr::CodiceFiscaleFirmatario.Id, campoFirmatario,
                                               codiceFirmatario.isEmpty()
                                                   ? QStringLiteral("Manca il codice fiscale del firmatario della dichiarazione.")
@@ -131,7 +131,7 @@ void obbligatoriRecordB(QList<TDatoMancante> &Difetti, const QString &Chiave)
         if (c->Colonna > 0) {
             aggiungi(Difetti, nelFrontespizio(idCampoFrontespizio(c->NomeColonna), maiuscola(o.Nome),
                                               QStringLiteral("Manca il dato \"%1\" del frontespizio.").arg(maiuscola(o.Nome))));
-        } else if (c->Condizione == C::FirmatarioTrovato) {
+        } else if (c->Condizione == CB::FirmatarioTrovato) {
             aggiungi(Difetti, nelFrontespizio(fr::CodiceFiscaleFirmatario.Id, campoFirmatario,
                                               QStringLiteral("La scheda anagrafica del firmatario %1 non riporta il dato \"%2\".")
                                                   .arg(codiceFirmatario, QString::fromUtf8(o.Nome))));

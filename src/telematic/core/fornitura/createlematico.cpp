@@ -34,7 +34,7 @@ int indiceContatore(char Tipo)
     return -1;
 }
 
-QString testoColonna(TDataSet *DataSet, const char *Nome)
+QString testoColonnaDataSet(TDataSet *DataSet, const char *Nome)
 {
     return VariantToStrDef(GetValoreCampo(DataSet, QLatin1String(Nome), {}, false), QString());
 }
@@ -194,12 +194,12 @@ bool TCreaTelematico::ScrivoRecordA(const QString &IdDich, TipoRecordA Tipo)
     q->First();
     const quint8 variante = Tipo == LIGHT  ? RecordALight
                             : Tipo == L730 ? RecordAL730
-                            : testoColonna(q, "nome").isEmpty() ? RecordASocieta
+                            : testoColonnaDataSet(q, "nome").isEmpty() ? RecordASocieta
                                                                 : RecordAPersona;
     for (const TCampoRecordA &campo : TracciatoRecordA()) {
         if (!(campo.Varianti & variante))
             continue;
-        const QString valore = campo.Colonna ? testoColonna(q, campo.Colonna) : QString();
+        const QString valore = campo.Colonna ? testoColonnaDataSet(q, campo.Colonna) : QString();
         if (const auto carattere = CarattereNonTrasmissibile(valore)) {
             ChiudiQuery(q);
             PulisciBuffer();

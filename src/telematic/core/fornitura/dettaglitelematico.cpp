@@ -85,7 +85,7 @@ QString valoreColonna(const R &Riga, int Colonna, const QString &Tabella)
 }
 
 template <class R>
-QString testoColonna(const R &Riga, int Indice)
+QString testoColonnaDettaglio(const R &Riga, int Indice)
 {
     const QVariant v = Riga.Valore(Indice);
     if (Riga.Campo(Indice).Genere == TGenereCampo::gcData && !v.isNull())
@@ -113,12 +113,12 @@ QList<int> RigheInOrdineDiElemento(TDataSet *Righe)
 
 QString TestoColonna(const TDataSet &Righe, int Indice)
 {
-    return testoColonna(Righe, Indice);
+    return testoColonnaDettaglio(Righe, Indice);
 }
 
 QString TestoColonna(const TRigaQuery &Riga, int Indice)
 {
-    return testoColonna(Riga, Indice);
+    return testoColonnaDettaglio(Riga, Indice);
 }
 
 QString ChiaveFileTelematico(const QString &Chiave)

@@ -90,13 +90,13 @@ const QString TabellaFabbricati = QStringLiteral("#FabbricatiIrpef");
 constexpr int RigheRA = 26, RigheRB = 12, RigheContrattiRB = 3, RigheRP = 14, RigheRO = 9, RigheDI = 20, RigheAC = 5;
 
 // A column of the current row as text; a column the table lacks gives the empty text.
-QString testo(TDataSet *Righe, const QString &Colonna)
+QString testoColonnaRiga(TDataSet *Righe, const QString &Colonna)
 {
     const int i = Righe->FindField(Colonna);
     return i < 0 ? QString() : TestoColonna(*Righe, i);
 }
 
-QString testo(const TRigaQuery &Riga, const QString &Colonna)
+QString testoColonnaRiga(const TRigaQuery &Riga, const QString &Colonna)
 {
     const int i = Riga.FindField(Colonna);
     return i < 0 ? QString() : TestoColonna(Riga, i);
@@ -277,7 +277,7 @@ QStringList TQuadriKQW::CodiciSchede(bool RO, bool RV, bool RS, bool AC)
             return;
         for (r->First(); !r->Eof(); r->Next())
             for (const char *c : Colonne)
-                codici << testo(r, QLatin1String(c)).trimmed();
+                codici << testoColonnaRiga(r, QLatin1String(c)).trimmed();
     };
     if (RO) {
         colonne(QuadroRO, {"ro001001"});
@@ -397,22 +397,22 @@ void TQuadriKQW::rigaRA(TDataSet *r)
     avanza(RigheRA);
     const QString m = modulo();
     const auto c = [&](const char *Colonna, const QString &Valore) { campo(m, codice("RA", m_riga, Colonna), Valore); };
-    c("001", testo(r, QStringLiteral("valoredom")));
-    c("002", testo(r, QStringLiteral("titolo")));
-    c("003", testo(r, QStringLiteral("valoreagr")));
-    c("004", testo(r, QStringLiteral("ggpossesso")));
-    c("005", testo(r, QStringLiteral("possesso")));
-    c("006", testo(r, QStringLiteral("canonefitt")));
-    c("007", testo(r, QStringLiteral("condizione")));
-    c("008", testo(r, QStringLiteral("continuaz")));
-    c("009", testo(r, QStringLiteral("esenteimu")));
-    c("010", testo(r, QStringLiteral("coltivdir")));
+    c("001", testoColonnaRiga(r, QStringLiteral("valoredom")));
+    c("002", testoColonnaRiga(r, QStringLiteral("titolo")));
+    c("003", testoColonnaRiga(r, QStringLiteral("valoreagr")));
+    c("004", testoColonnaRiga(r, QStringLiteral("ggpossesso")));
+    c("005", testoColonnaRiga(r, QStringLiteral("possesso")));
+    c("006", testoColonnaRiga(r, QStringLiteral("canonefitt")));
+    c("007", testoColonnaRiga(r, QStringLiteral("condizione")));
+    c("008", testoColonnaRiga(r, QStringLiteral("continuaz")));
+    c("009", testoColonnaRiga(r, QStringLiteral("esenteimu")));
+    c("010", testoColonnaRiga(r, QStringLiteral("coltivdir")));
     c("011", (decimale(r, QStringLiteral("quotadom")) + decimale(r, QStringLiteral("quotacan"))).Testo());
-    c("012", testo(r, QStringLiteral("quotaagr")));
+    c("012", testoColonnaRiga(r, QStringLiteral("quotaagr")));
     c("013", (decimale(r, QStringLiteral("domnonsogg")) + decimale(r, QStringLiteral("agrnonsogg"))).Testo());
-    c("014", testo(r, QStringLiteral("quotadomiap")));
-    c("015", testo(r, QStringLiteral("quotaagriap")));
-    c("016", testo(r, QStringLiteral("vegetali")));
+    c("014", testoColonnaRiga(r, QStringLiteral("quotadomiap")));
+    c("015", testoColonnaRiga(r, QStringLiteral("quotaagriap")));
+    c("016", testoColonnaRiga(r, QStringLiteral("vegetali")));
 }
 
 void TQuadriKQW::RA()
@@ -456,7 +456,7 @@ void TQuadriKQW::rigaRB(TDataSet *r)
 {
     avanza(RigheRB);
     const QString m = modulo();
-    const auto c = [&](const char *Colonna, const char *Nome) { campo(m, codice("RB", m_riga, Colonna), testo(r, QLatin1String(Nome))); };
+    const auto c = [&](const char *Colonna, const char *Nome) { campo(m, codice("RB", m_riga, Colonna), testoColonnaRiga(r, QLatin1String(Nome))); };
     c("001", "renditair");
     c("002", "utilizzo");
     c("003", "giorniposs");
@@ -476,7 +476,7 @@ void TQuadriKQW::rigaContrattoRB(TDataSet *r)
     avanza(RigheContrattiRB);
     const QString m = modulo();
     const int rigo = m_riga + 13;
-    const auto c = [&](const char *Colonna, const char *Nome) { campo(m, codice("RB", rigo, Colonna), testo(r, QLatin1String(Nome))); };
+    const auto c = [&](const char *Colonna, const char *Nome) { campo(m, codice("RB", rigo, Colonna), testoColonnaRiga(r, QLatin1String(Nome))); };
     c("001", "nordine");
     c("002", "nmodello");
     c("003", "dataregist");
@@ -504,8 +504,8 @@ void TQuadriKQW::RB()
                 const auto n = righe(rn, condizioneDichiarazione(d));
                 if (!(*n)->IsEmpty()) {
                     (*n)->First();
-                    campo(QStringLiteral("1"), QStringLiteral("RB013009"), testo(n->get(), QStringLiteral("n6_1")));
-                    campo(QStringLiteral("1"), QStringLiteral("RB013010"), testo(n->get(), QStringLiteral("n6_1_13")));
+                    campo(QStringLiteral("1"), QStringLiteral("RB013009"), testoColonnaRiga(n->get(), QStringLiteral("n6_1")));
+                    campo(QStringLiteral("1"), QStringLiteral("RB013010"), testoColonnaRiga(n->get(), QStringLiteral("n6_1_13")));
                 }
             }
             azzeraContatori();
@@ -513,7 +513,7 @@ void TQuadriKQW::RB()
                 rigaRB(q->get());
             azzeraContatori();
             for ((*q)->First(); !(*q)->Eof(); (*q)->Next())
-                if (!testo(q->get(), QStringLiteral("nordine")).trimmed().isEmpty())
+                if (!testoColonnaRiga(q->get(), QStringLiteral("nordine")).trimmed().isEmpty())
                     rigaContrattoRB(q->get());
         }
     } catch (...) {
@@ -554,7 +554,7 @@ void TQuadriKQW::rigaRO1(TDataSet *r)
     avanza(RigheRO);
     const QString m = modulo();
     const auto c = [&](const char *Colonna) { return codice("RO", m_riga, Colonna); };
-    if (const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("ro001001")).trimmed()); s.Trovata) {
+    if (const TSchedaAnagrafica s = t.Scheda(testoColonnaRiga(r, QStringLiteral("ro001001")).trimmed()); s.Trovata) {
         campo(m, c("001"), s.Dati.Codice_Fiscale);
         campo(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
         campo(m, c("003"), s.Dati.Datanascita);
@@ -562,12 +562,12 @@ void TQuadriKQW::rigaRO1(TDataSet *r)
         campo(m, c("005"), s.Dati.Luogonascita);
         campo(m, c("006"), s.Dati.Prov_nascita);
     }
-    campo(m, c("007"), testo(r, QStringLiteral("ro001007")));
-    QString carica = testo(r, QStringLiteral("ro001008"));
+    campo(m, c("007"), testoColonnaRiga(r, QStringLiteral("ro001007")));
+    QString carica = testoColonnaRiga(r, QStringLiteral("ro001008"));
     if (carica.size() == 2)
         carica = carica.right(1);
     campo(m, c("008"), carica);
-    campo(m, c("009"), testo(r, QStringLiteral("ro001009")));
+    campo(m, c("009"), testoColonnaRiga(r, QStringLiteral("ro001009")));
 }
 
 void TQuadriKQW::rigaRO2(TDataSet *r)
@@ -576,7 +576,7 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
     const QString m = modulo();
     const int rigo = m_riga + 9;
     const auto c = [&](const char *Colonna) { return codice("RO", rigo, Colonna); };
-    if (const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("cod_fiscal")).trimmed()); s.Trovata) {
+    if (const TSchedaAnagrafica s = t.Scheda(testoColonnaRiga(r, QStringLiteral("cod_fiscal")).trimmed()); s.Trovata) {
         campo(m, c("001"), s.Dati.Codice_Fiscale);
         campo(m, c("002"), s.Dati.Cognome_denominazione + QLatin1Char('<') + s.Dati.Nome);
         campo(m, c("003"), s.Dati.Sesso);
@@ -584,22 +584,22 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
         campo(m, c("005"), s.Dati.Prov_nascita);
         campo(m, c("006"), s.Dati.Datanascita);
     }
-    campo(m, c("007"), testo(r, QStringLiteral("ro2_112")));
-    campo(m, c("008"), testo(r, QStringLiteral("quota")));
+    campo(m, c("007"), testoColonnaRiga(r, QStringLiteral("ro2_112")));
+    campo(m, c("008"), testoColonnaRiga(r, QStringLiteral("quota")));
     // Code 12 of column 9 is not sent.
-    if (const QString codice9 = testo(r, QStringLiteral("ro2_114")); codice9.trimmed() != QLatin1String("12"))
+    if (const QString codice9 = testoColonnaRiga(r, QStringLiteral("ro2_114")); codice9.trimmed() != QLatin1String("12"))
         campo(m, c("009"), codice9);
-    campo(m, c("010"), testo(r, QStringLiteral("qualifica")));
-    campo(m, c("011"), testo(r, QStringLiteral("ro2_116")));
+    campo(m, c("010"), testoColonnaRiga(r, QStringLiteral("qualifica")));
+    campo(m, c("011"), testoColonnaRiga(r, QStringLiteral("ro2_116")));
     // Each share goes in the column that means it: the withholdings attributed to the partner
     // (col. 12), the buildings' income (col. 13, RN6) and the owner's land income (col. 15, RN4), and
     // the amount RN sets aside for col. 16. The line has no column for the share of the income or
     // loss, of the taxes paid abroad, of RN10 or of the minimum income: each partner's income follows
     // from RN and the quota of col. 8, and those shares stay in the partners' statement.
-    campo(m, c("012"), testo(r, QStringLiteral("p5")));
-    campo(m, c("013"), testo(r, QStringLiteral("ro2_3118")));
-    campo(m, c("015"), testo(r, QStringLiteral("ro2_2118")));
-    campo(m, c("016"), testo(r, QStringLiteral("n13_1")));
+    campo(m, c("012"), testoColonnaRiga(r, QStringLiteral("p5")));
+    campo(m, c("013"), testoColonnaRiga(r, QStringLiteral("ro2_3118")));
+    campo(m, c("015"), testoColonnaRiga(r, QStringLiteral("ro2_2118")));
+    campo(m, c("016"), testoColonnaRiga(r, QStringLiteral("n13_1")));
 }
 
 void TQuadriKQW::RO()
@@ -624,8 +624,8 @@ QStringList TQuadriKQW::SociSenzaCodiceFiscale()
         if (!r)
             return;
         for (r->First(); !r->Eof(); r->Next()) {
-            const QString codice = testo(r, QLatin1String(Colonna)).trimmed();
-            const QString riga = Chi + QStringLiteral(" n. ") + testo(r, QStringLiteral("key2")).trimmed();
+            const QString codice = testoColonnaRiga(r, QLatin1String(Colonna)).trimmed();
+            const QString riga = Chi + QStringLiteral(" n. ") + testoColonnaRiga(r, QStringLiteral("key2")).trimmed();
             if (codice.isEmpty())
                 righe << riga + QStringLiteral(": manca il codice fiscale.");
             else if (!t.Scheda(codice).Trovata)
@@ -652,9 +652,9 @@ void TQuadriKQW::AnagraficheRV()
     int i = 0;
     for (r->First(); !r->Eof(); r->Next()) {
         const QString m = QString::number(++i);
-        nomeDaScheda(m, testo(r, QStringLiteral("rv010002")), QStringLiteral("RV010003"));
-        nomeDaScheda(m, testo(r, QStringLiteral("rv033001")), QStringLiteral("RV026002"));
-        nomeDaScheda(m, testo(r, QStringLiteral("rv066001")), QStringLiteral("RV054002"));
+        nomeDaScheda(m, testoColonnaRiga(r, QStringLiteral("rv010002")), QStringLiteral("RV010003"));
+        nomeDaScheda(m, testoColonnaRiga(r, QStringLiteral("rv033001")), QStringLiteral("RV026002"));
+        nomeDaScheda(m, testoColonnaRiga(r, QStringLiteral("rv066001")), QStringLiteral("RV054002"));
     }
 }
 
@@ -666,9 +666,9 @@ void TQuadriKQW::AnagraficheRS()
     int i = 0;
     for (r->First(); !r->Eof(); r->Next()) {
         const QString m = QString::number(++i);
-        nomeDaScheda(m, testo(r, QStringLiteral("rs19_1")), QStringLiteral("RS021002"));
-        nomeDaScheda(m, testo(r, QStringLiteral("rs20_1")), QStringLiteral("RS022002"));
-        const QString abc = testo(r, QStringLiteral("rs042000")).trimmed();
+        nomeDaScheda(m, testoColonnaRiga(r, QStringLiteral("rs19_1")), QStringLiteral("RS021002"));
+        nomeDaScheda(m, testoColonnaRiga(r, QStringLiteral("rs20_1")), QStringLiteral("RS022002"));
+        const QString abc = testoColonnaRiga(r, QStringLiteral("rs042000")).trimmed();
         for (const auto &[lettera, codiceCampo] : {std::pair{"A", "RS042001"}, std::pair{"B", "RS042002"}, std::pair{"C", "RS042003"}})
             if (abc == QLatin1String(lettera))
                 campo(m, QLatin1String(codiceCampo), QStringLiteral("1"));
@@ -682,7 +682,7 @@ void TQuadriKQW::AnagraficheRS()
         // RS19 col. 4: what lowers the minimum income, the ACE (col. 1) and the reliefs (col. 2); the
         // increases of col. 3 have no field of ours
         campo(m, QStringLiteral("RS019004"), (decimale(r, QStringLiteral("rf86_ace")) + decimale(r, QStringLiteral("rf86"))).Testo());
-        const QString comune = testo(r, QStringLiteral("rs047005")).trimmed();
+        const QString comune = testoColonnaRiga(r, QStringLiteral("rs047005")).trimmed();
         if (comune.isEmpty())
             continue;
         QVariantList valori{QVariant(), QVariant(), QVariant()};
@@ -728,11 +728,11 @@ void TQuadriKQW::DI()
     scorri(tabella, condizioneDichiarazione(d), [&](const TRigaQuery &r) {
         const QString m = QString::number(n / RigheDI + 1);
         const int rigo = n++ % RigheDI + 1;
-        campo(m, codice("DI", rigo, "001"), testo(r, QStringLiteral("codfiscale")));
-        campo(m, codice("DI", rigo, "002"), testo(r, QStringLiteral("di001001")));
-        campo(m, codice("DI", rigo, "003"), testo(r, QStringLiteral("di001002")));
-        campo(m, codice("DI", rigo, "004"), testo(r, QStringLiteral("di001003")));
-        campo(m, codice("DI", rigo, "005"), testo(r, QStringLiteral("di001004")));
+        campo(m, codice("DI", rigo, "001"), testoColonnaRiga(r, QStringLiteral("codfiscale")));
+        campo(m, codice("DI", rigo, "002"), testoColonnaRiga(r, QStringLiteral("di001001")));
+        campo(m, codice("DI", rigo, "003"), testoColonnaRiga(r, QStringLiteral("di001002")));
+        campo(m, codice("DI", rigo, "004"), testoColonnaRiga(r, QStringLiteral("di001003")));
+        campo(m, codice("DI", rigo, "005"), testoColonnaRiga(r, QStringLiteral("di001004")));
     });
 }
 
@@ -751,12 +751,12 @@ void TQuadriKQW::rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafi
              {std::pair{"AC002001", "ac002001"}, std::pair{"AC002002", "ac002002"}, std::pair{"AC002004", "ac002004"},
               std::pair{"AC002005", "ac002005"}, std::pair{"AC002A06", "ac002a06"}, std::pair{"AC002B06", "ac002b06"},
               std::pair{"AC002007", "ac002007"}})
-            campo(m, QLatin1String(codiceCampo), testo(Condominio, QLatin1String(colonna)));
-        campo(m, QStringLiteral("AC003001"), testo(Condominio, QStringLiteral("ac003001")));
-        campo(m, QStringLiteral("AC003002"), testo(Condominio, QStringLiteral("ac003002")));
-        campo(m, QStringLiteral("AC003003"), testo(Condominio, QStringLiteral("ac003003")));
+            campo(m, QLatin1String(codiceCampo), testoColonnaRiga(Condominio, QLatin1String(colonna)));
+        campo(m, QStringLiteral("AC003001"), testoColonnaRiga(Condominio, QStringLiteral("ac003001")));
+        campo(m, QStringLiteral("AC003002"), testoColonnaRiga(Condominio, QStringLiteral("ac003002")));
+        campo(m, QStringLiteral("AC003003"), testoColonnaRiga(Condominio, QStringLiteral("ac003003")));
     }
-    const TSchedaAnagrafica s = t.Scheda(testo(r, QStringLiteral("ac004001")).trimmed());
+    const TSchedaAnagrafica s = t.Scheda(testoColonnaRiga(r, QStringLiteral("ac004001")).trimmed());
     if (!s.Trovata)
         return;
     const int rigo = m_riga + 3;
@@ -768,7 +768,7 @@ void TQuadriKQW::rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafi
     campo(m, c("005"), s.Dati.Datanascita);
     campo(m, c("006"), s.Dati.Luogonascita);
     campo(m, c("007"), s.Dati.Prov_nascita);
-    campo(m, c("008"), testo(r, QStringLiteral("ac002012")));
+    campo(m, c("008"), testoColonnaRiga(r, QStringLiteral("ac002012")));
     campo(m, c("009"), s.Dati.St_estero);
 }
 
@@ -785,10 +785,10 @@ void TQuadriKQW::AC()
     TDataSet *f = leggi(QuadroACFornitori, SQLAnd(SQLCondizioneIntero(QStringLiteral("ac002012"), osMaggiore, 0)));
     for (cond->First(); !cond->Eof(); cond->Next()) {
         // The suppliers of this condominium in this declaration only, in their order.
-        const QString codice = testo(cond, QStringLiteral("ac001001"));
+        const QString codice = testoColonnaRiga(cond, QStringLiteral("ac001001"));
         QList<int> suoi;
         for (f->First(); !f->Eof(); f->Next())
-            if (testo(f, QStringLiteral("collegam")) == codice)
+            if (testoColonnaRiga(f, QStringLiteral("collegam")) == codice)
                 suoi << f->RecNo();
         if (suoi.isEmpty())
             continue;
@@ -1026,7 +1026,7 @@ bool ScriviDichiarazioneKQW(TCreaTelematico &Telematico, const TPrgConfCurrDich 
             const auto q = righe(fr, condizioneDichiarazione(Dichiarazione));
             if (!(*q)->IsEmpty()) {
                 (*q)->First();
-                leggiFlag([&q](const QString &Colonna) { return testo(q->get(), Colonna); });
+                leggiFlag([&q](const QString &Colonna) { return testoColonnaRiga(q->get(), Colonna); });
             }
         }
         const auto acceso = [&flag](int Tipo) { return Tipo == NessunFlag || flag.value(Tipo); };

@@ -16,6 +16,9 @@
 inline constexpr int LunghezzaRecordTelematico = 1900;
 // The last position a record layout may write; 1898 to 1900 hold "A", CR, LF.
 inline constexpr int UltimaPosizioneDati = 1897;
+// The fields written by code and value: SlotPerRecord slots of LunghezzaSlot characters each, the
+// first at position PrimoSlotRecord.
+inline constexpr int PrimoSlotRecord = 90, LunghezzaSlot = 24, SlotPerRecord = 75;
 
 using TTelemBuffer = std::array<char, LunghezzaRecordTelematico>;
 

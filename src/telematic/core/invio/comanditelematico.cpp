@@ -52,7 +52,7 @@ TPeerFornitura &peer()
     return p;
 }
 
-int controllo(const QString &File)
+int controlloFile(const QString &File)
 {
     const auto &c = peer().Controllo;
     return c ? c(File, PrgConf.AppInfo.SiglaTel) : EseguiControlloTelematico(File, PrgConf.AppInfo.SiglaTel);
@@ -362,7 +362,7 @@ void createlematicoKQW()
             return;
         if (!MemorizzaRegistroTelematici(percorso, dichiarazioni))
             return;
-        switch (controllo(percorso)) {
+        switch (controlloFile(percorso)) {
         case EsitoControlloErrori:
             MemorizzaDataControlloNelRegistroTelematici(percorso, StatoPresenzaErrori);
             fileNonControllato(percorso, QStringLiteral("Il controllo ha trovato errori: correggere le dichiarazioni e generare di nuovo il file."));
@@ -421,7 +421,7 @@ void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
             }
         }
         if (creato && ControllaFileScritto(prova, {dichiarazioni}) && ControllaRegoleFileScritto(prova, {dichiarazioni, true, false}))
-            controllo(prova);
+            controlloFile(prova);
     } catch (const EAbort &) {
     } catch (...) {
         ViewEccezione(QStringLiteral("verificatramitetelematicokqv"), {QStringLiteral("File: ") + prova});

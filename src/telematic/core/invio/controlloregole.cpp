@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int RigheNelMessaggio = 10;
-
 // The digests of the files the user let go in this session: the hand-over after the generation does
 // not ask again about the same bytes (a new generation does).
 QSet<QByteArray> &fileAccettati()
@@ -42,14 +40,6 @@ QByteArray impronta(const QString &Percorso)
     if (!f.open(QIODevice::ReadOnly) || !h.addData(&f))
         return {};
     return h.result();
-}
-
-// "014" as the form prints it, "14"; a column such as "A06" stays as it is.
-QString numeroDelModello(const QString &Testo)
-{
-    bool numero = false;
-    const int n = Testo.toInt(&numero);
-    return numero ? QString::number(n) : Testo;
 }
 
 // The section a field of the rules is kept in, to open it: the maps say it, the land and building
@@ -148,9 +138,9 @@ QList<TRigaDifetto> RigheViolazioni(const QList<TViolazioneRegola> &Violazioni, 
         r.Sezione = v.Campo.left(2);
         r.Modulo = v.Regola && v.Regola->RigoA > 0 ? QString() : QString::number(v.Modulo);
         r.Rigo = v.Regola && v.Regola->RigoA > 0
-                     ? QStringLiteral("%1-%2").arg(numeroDelModello(v.Campo.mid(2, 3)), QString::number(v.Regola->RigoA))
-                     : numeroDelModello(v.Campo.mid(2, 3));
-        r.Colonna = numeroDelModello(v.Campo.right(3));
+                     ? QStringLiteral("%1-%2").arg(NumeroDelModello(v.Campo.mid(2, 3)), QString::number(v.Regola->RigoA))
+                     : NumeroDelModello(v.Campo.mid(2, 3));
+        r.Colonna = NumeroDelModello(v.Campo.right(3));
         r.Quadro = quadroDelCampo(v.Regola ? v.Regola->Campo : v.Campo, codici);
         r.Difetto = v.Testo() + QStringLiteral(" [") + gravita(v.Gravita()) + QLatin1Char(']');
         righe << r;

@@ -27,16 +27,6 @@
 
 namespace {
 
-constexpr int RigheNelMessaggio = 10;
-
-// "014" as the form prints it, "14"; a column such as "A06" stays as it is.
-QString numeroDelModello(const QString &Testo)
-{
-    bool numero = false;
-    const int n = Testo.toInt(&numero);
-    return numero ? QString::number(n) : Testo;
-}
-
 // The section of a field the writer writes field by field, which no map names.
 int quadroScrittoPerCampo(const QString &Codice)
 {
@@ -194,8 +184,8 @@ QList<TRigaDifetto> RigheDifetti(const TEsitoControlloFornitura &Esito, const TC
         } else if (!d.Codice.isEmpty()) {
             r.Campo = d.Codice;
             r.Sezione = d.Codice.left(2);
-            r.Rigo = numeroDelModello(d.Codice.mid(2, 3));
-            r.Colonna = numeroDelModello(d.Codice.mid(5, 3));
+            r.Rigo = NumeroDelModello(d.Codice.mid(2, 3));
+            r.Colonna = NumeroDelModello(d.Codice.mid(5, 3));
             const TCodiciMappe::TCampo *c = Codici.Campo(d.Codice);
             r.Quadro = c && c->Quadro != 0 ? c->Quadro : quadroScrittoPerCampo(d.Codice);
         }

@@ -13,6 +13,17 @@
 #include <QString>
 #include <QStringList>
 
+// The faults a message lists at most.
+inline constexpr int RigheNelMessaggio = 10;
+
+// "014" as the form prints it, "14"; a column such as "A06" stays as it is.
+inline QString NumeroDelModello(const QString &Testo)
+{
+    bool numero = false;
+    const int n = Testo.toInt(&numero);
+    return numero ? QString::number(n) : Testo;
+}
+
 // A fault as the user reads it.
 struct TRigaDifetto {
     QString Dichiarazione;  // the declaration's key when the run knows it, else the tax code

@@ -12,7 +12,7 @@ namespace {
 
 constexpr quint16 VK_F8 = 119;
 enum TModo : int { Entrata = 0, Uscita = 1, Tasto = 2, Bottone = 3 };
-enum : int { IdCodice = 15, IdTipoFornitore = 115 };
+enum TIdCampoIntermediari : int { IdCodice = 15, IdTipoFornitore = 115 };
 
 // The three addresses: CAP, municipality, province.
 struct TIndirizzo {
@@ -20,7 +20,7 @@ struct TIndirizzo {
 };
 constexpr TIndirizzo Indirizzi[] = {{107, 108, 109}, {111, 112, 113}, {117, 118, 119}};
 
-void campo(int IdMask, int Modo)
+void campoIntermediari(int IdMask, int Modo)
 {
     if (IdMask == IdTipoFornitore && Modo == Entrata) {
         // the whole list each time, whatever the field holds
@@ -50,7 +50,7 @@ int evento(quint32 Msg, int wParam, int)
     case MSG_ON_EXIT:
     case MSG_ON_KEY_DOWN:
     case MSG_ON_CLICK_EDIT_BUTTON:
-        campo(wParam, int(Msg - MSG_ON_ENTER));
+        campoIntermediari(wParam, int(Msg - MSG_ON_ENTER));
         return 0;
     case MSG_ON_EXIT_EDIT_EXTERNAL:
         // the messages only: the focus is not kept on the selection box

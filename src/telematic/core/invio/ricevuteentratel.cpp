@@ -41,7 +41,7 @@ QString tabellaCache()
     return GetNomeTabellaRes(IdResRicevuteElaborate);
 }
 
-QString testo(TDataSet *q, const char *campo)
+QString testoRicevuta(TDataSet *q, const char *campo)
 {
     const QVariant v = q->Valore(QLatin1String(campo));
     return v.isNull() ? QString() : v.toString();
@@ -69,16 +69,16 @@ std::optional<TRigaRegistro> leggiRegistro(const QString &NomeFile)
         throw EEccezione(QStringLiteral("Lettura del registro non riuscita"));
     std::optional<TRigaRegistro> riga;
     for (q->First(); !q->Eof() && !riga; q->Next())
-        if (testo(q, "nomefile").trimmed().compare(nome, Qt::CaseInsensitive) == 0)
-            riga = TRigaRegistro{testo(q, "key1"),
+        if (testoRicevuta(q, "nomefile").trimmed().compare(nome, Qt::CaseInsensitive) == 0)
+            riga = TRigaRegistro{testoRicevuta(q, "key1"),
                                  q->Valore(QStringLiteral("key2")),
-                                 testo(q, "nomefile").trimmed(),
-                                 testo(q, "intermed").trimmed(),
-                                 testo(q, "dtcreazion").trimmed(),
-                                 testo(q, "protocollo").trimmed(),
-                                 testo(q, "dtinvio").trimmed(),
-                                 testo(q, "altrericev").trimmed(),
-                                 testo(q, "dichiaraz").split(SeparatoreDichiarazioniRegistro, Qt::SkipEmptyParts)};
+                                 testoRicevuta(q, "nomefile").trimmed(),
+                                 testoRicevuta(q, "intermed").trimmed(),
+                                 testoRicevuta(q, "dtcreazion").trimmed(),
+                                 testoRicevuta(q, "protocollo").trimmed(),
+                                 testoRicevuta(q, "dtinvio").trimmed(),
+                                 testoRicevuta(q, "altrericev").trimmed(),
+                                 testoRicevuta(q, "dichiaraz").split(SeparatoreDichiarazioniRegistro, Qt::SkipEmptyParts)};
     ChiudiQuery(q);
     return riga;
 }
@@ -114,7 +114,7 @@ std::optional<QString> protocolloFrontespizio(const QString &Dichiarazione)
     std::optional<QString> protocollo;
     if (!q->IsEmpty()) {
         q->First();
-        protocollo = testo(q, "key99").trimmed();
+        protocollo = testoRicevuta(q, "key99").trimmed();
     }
     ChiudiQuery(q);
     return protocollo;
@@ -277,7 +277,7 @@ std::optional<QString> nominativo(const QString &CodiceFiscale)
     std::optional<QString> r;
     if (q && !q->IsEmpty()) {
         q->First();
-        r = (testo(q, "cogn_rag_s").trimmed() + QLatin1Char(' ') + testo(q, "nome").trimmed()).trimmed();
+        r = (testoRicevuta(q, "cogn_rag_s").trimmed() + QLatin1Char(' ') + testoRicevuta(q, "nome").trimmed()).trimmed();
     }
     ChiudiQuery(q);
     return r;
@@ -563,7 +563,7 @@ bool FirmaDichiarazione(const QString &CodiceFiscale)
         QString dataImpegno;
         if (trovato) {
             q->First();
-            dataImpegno = testo(q, "key5").trimmed();
+            dataImpegno = testoRicevuta(q, "key5").trimmed();
         }
         ChiudiQuery(q);
         if (!trovato)
@@ -612,9 +612,9 @@ bool LetteraImpegno(const QString &CodiceFiscale, bool Archivia)
         const bool trovato = !q->IsEmpty();
         if (trovato) {
             q->First();
-            intermediario = testo(q, "key4").trimmed();
-            data = testo(q, "key5").trimmed();
-            soggetto = testo(q, "key6").trimmed();
+            intermediario = testoRicevuta(q, "key4").trimmed();
+            data = testoRicevuta(q, "key5").trimmed();
+            soggetto = testoRicevuta(q, "key6").trimmed();
         }
         ChiudiQuery(q);
         if (!trovato || intermediario.isEmpty())

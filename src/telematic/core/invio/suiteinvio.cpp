@@ -89,7 +89,7 @@ void salvaCredenziali(const QString &Utente, const QString &Password)
                       QString(), tmInformazione);
 }
 
-QString tabellaRegistro()
+QString tabellaRegistroSuite()
 {
     return GetNomeTabellaRes(IdResRegistroTelematici, 1);
 }
@@ -107,7 +107,7 @@ QStringList nomiInviati()
 {
     QStringList nomi;
     TUniQuery *q = EseguiQueryValori(QStringLiteral("select nomefile from %1 where %2 order by key2")
-                                         .arg(tabellaRegistro(), CondizioneInviatiSenzaProtocollo),
+                                         .arg(tabellaRegistroSuite(), CondizioneInviatiSenzaProtocollo),
                                      valoriInviati());
     if (!q)
         throw EEccezione(QStringLiteral("Lettura del registro non riuscita"));
@@ -130,7 +130,7 @@ QString elencoNomi(const QStringList &Nomi)
 std::optional<std::pair<QDate, QDate>> intervalloInvii()
 {
     TUniQuery *q = EseguiQueryValori(
-        QStringLiteral("select dtinvio from %1 where %2").arg(tabellaRegistro(), CondizioneInviatiSenzaProtocollo), valoriInviati());
+        QStringLiteral("select dtinvio from %1 where %2").arg(tabellaRegistroSuite(), CondizioneInviatiSenzaProtocollo), valoriInviati());
     if (!q)
         throw EEccezione(QStringLiteral("Lettura del registro non riuscita"));
     std::optional<std::pair<QDate, QDate>> r;
@@ -149,7 +149,7 @@ std::optional<std::pair<QDate, QDate>> intervalloInvii()
 
 bool aggiornaRiga(const QString &NomeFile, const QString &Colonna, const QString &Valore, const QString &Stato)
 {
-    const QString tabella = tabellaRegistro();
+    const QString tabella = tabellaRegistroSuite();
     TUniTable *t = nullptr;
     try {
         t = LockTabella(tabella, QStringLiteral("Aggiornamento registro telematici"));
@@ -302,7 +302,7 @@ void SincronizzaForniture()
         // A new row holds an empty text, a row from elsewhere may hold NULL: both are "not sent".
         TUniQuery *q = EseguiQueryValori(QStringLiteral("select nomefile from %1 where intermed = ? and key1 = ? and "
                                                         "(dtinvio is null or dtinvio = ?) order by key2")
-                                             .arg(tabellaRegistro()),
+                                             .arg(tabellaRegistroSuite()),
                                          {CodiceIntermediarioAttivo, PrgConf.AppInfo.Sigla, QString()});
         if (!q)
             throw EEccezione(QStringLiteral("Lettura del registro non riuscita"));

@@ -15,9 +15,6 @@
 namespace {
 
 constexpr int Lunghezza = LunghezzaRecordTelematico;
-constexpr int Slot = 24;
-constexpr int PrimoSlot = 90;
-constexpr int Slots = 75;
 
 QString rigoLibero(const QString &Codice)
 {
@@ -34,7 +31,7 @@ bool vuoto(QStringView Testo)
     return std::all_of(Testo.begin(), Testo.end(), [](QChar c) { return c == u' '; });
 }
 
-bool controllo(uchar c)
+bool carattereControllo(uchar c)
 {
     return c < 32 || c == 127 || (c >= 0x80 && c < 0xA0);
 }
@@ -328,7 +325,7 @@ private:
         if (Dati[Lunghezza - 3] != 'A' || Dati[Lunghezza - 2] != '\r' || Dati[Lunghezza - 1] != '\n')
             guasto(QStringLiteral("non termina con A, CR, LF (posizioni 1898-1900)"));
         for (int i = 0; i < UltimaPosizioneDati; ++i)
-            if (controllo(uchar(Dati[i]))) {
+            if (carattereControllo(uchar(Dati[i]))) {
                 guasto(QStringLiteral("carattere di controllo (codice %1) in posizione %2").arg(uchar(Dati[i])).arg(i + 1));
                 break;
             }
@@ -510,7 +507,7 @@ private:
         if (campo(18, 8) != QLatin1String("00000001"))
             errore(QStringLiteral("il record B non è del modulo 1"));
         QList<bool> coperte(Lunghezza + 1, false);
-        for (int p = 1; p < PrimoSlot; ++p)
+        for (int p = 1; p < PrimoSlotRecord; ++p)
             coperte[p] = true;
         // A column of the cover page that feeds two fields gives them the same value.
         QHash<int, const TCampoRecordB *> perColonna;
@@ -534,7 +531,7 @@ private:
                        {}, c.Posizione, c.Lunghezza);
             }
         }
-        soloSpazi(coperte, PrimoSlot, UltimaPosizioneDati);
+        soloSpazi(coperte, PrimoSlotRecord, UltimaPosizioneDati);
         obbligatoriB();
     }
 
@@ -602,8 +599,8 @@ private:
             m_moduloC = std::max(m_moduloC, modulo);
         }
         bool libero = false;
-        for (int k = 0; k < Slots; ++k) {
-            const QStringView s = campo(PrimoSlot + Slot * k, Slot);
+        for (int k = 0; k < SlotPerRecord; ++k) {
+            const QStringView s = campo(PrimoSlotRecord + LunghezzaSlot * k, LunghezzaSlot);
             const QString dove = QStringLiteral("campo %1: ").arg(k + 1);
             if (vuoto(s)) {
                 libero = true;
@@ -645,7 +642,7 @@ private:
             if (const auto e = erroreValoreDettaglio(*c, valore))
                 errore(dove + codice + QStringLiteral(", "), *e, codice);
         }
-        if (vuoto(campo(PrimoSlot, Slot)))
+        if (vuoto(campo(PrimoSlotRecord, LunghezzaSlot)))
             errore(QStringLiteral("record di dettaglio senza campi"));
         if (!vuoto(campo(1890, 8)))
             errore(QStringLiteral("posizioni 1890-1897 non vuote"));

@@ -29,7 +29,7 @@ QByteArray leggiRecord(QFile &file)
     return record.size() == LunghezzaRecordRicevuta ? record : QByteArray();
 }
 
-bool soloCifre(QByteArrayView Testo)
+bool tutteCifre(QByteArrayView Testo)
 {
     return !Testo.isEmpty() && std::all_of(Testo.begin(), Testo.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -50,7 +50,7 @@ QStringList erroriRecordRicevuta(const QByteArray &r, bool Primo)
             break;
         }
     }
-    if (!soloCifre(r.mid(0, 17)))
+    if (!tutteCifre(r.mid(0, 17)))
         errori << QStringLiteral("protocollo (posizioni 1-17) non valido");
     if (!lettera(r[17]))
         errori << QStringLiteral("esito (posizione 18) non valido");
@@ -59,9 +59,9 @@ QStringList erroriRecordRicevuta(const QByteArray &r, bool Primo)
         if (!std::all_of(fornitura.begin(), fornitura.end(), [](char c) { return lettera(c) || (c >= '0' && c <= '9'); }))
             errori << QStringLiteral("codice fornitura (posizioni 28-32) non valido");
         const QByteArray data = r.mid(38, 8), ora = r.mid(46, 4);
-        if (!soloCifre(data) || !QDate::fromString(QString::fromLatin1(data), QStringLiteral("yyyyMMdd")).isValid())
+        if (!tutteCifre(data) || !QDate::fromString(QString::fromLatin1(data), QStringLiteral("yyyyMMdd")).isValid())
             errori << QStringLiteral("data di invio (posizioni 39-46) inesistente");
-        if (!soloCifre(ora) || !QTime::fromString(QString::fromLatin1(ora), QStringLiteral("HHmm")).isValid())
+        if (!tutteCifre(ora) || !QTime::fromString(QString::fromLatin1(ora), QStringLiteral("HHmm")).isValid())
             errori << QStringLiteral("ora di invio (posizioni 47-50) non valida");
     } else if (r.mid(38, 16).trimmed().isEmpty()) {
         errori << QStringLiteral("codice fiscale (posizioni 39-54) mancante");

@@ -11,6 +11,7 @@
 #include "telematic/core/lettura/letturafornitura.h"
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/fornitura/generatelematicokqw.h"
+#include "telematic/core/fornitura/recordtelematico.h"
 
 #include <QDir>
 
@@ -35,10 +36,9 @@ QString chiaveModulo(const TTelemBuffer &Buffer)
 // The codes of the fields a detail record begins (continuations of a text left out).
 QStringList codiciCampi(const TTelemBuffer &Buffer)
 {
-    constexpr int PrimoSlot = 90, Slot = 24, Slots = 75;
     QStringList codici;
-    for (int k = 0; k < Slots; ++k) {
-        const int posizione = PrimoSlot + Slot * k;
+    for (int k = 0; k < SlotPerRecord; ++k) {
+        const int posizione = PrimoSlotRecord + LunghezzaSlot * k;
         const QString codice = LeggoAlfa(Buffer, posizione, 8).trimmed();
         if (codice.isEmpty())
             break;

@@ -17,7 +17,7 @@
 
 namespace {
 
-QString tabellaRegistro()
+QString tabellaRegistroTelematici()
 {
     return NomeTabellaDaIdRes(IdResRegistroTelematici, false);
 }
@@ -31,7 +31,7 @@ QString condizioneEdizione()
 
 int GetProssimoElementoRegistroTelematici()
 {
-    const QString tabella = tabellaRegistro();
+    const QString tabella = tabellaRegistroTelematici();
     if (tabella.isEmpty())
         return 0;
     return VariantToIntDef(EseguiSQLMax(tabella, QStringLiteral("key2"), condizioneEdizione(), 0), 0);
@@ -39,7 +39,7 @@ int GetProssimoElementoRegistroTelematici()
 
 bool EsisteNelRegistroTelematici(const QString &NomeFile)
 {
-    const QString tabella = tabellaRegistro();
+    const QString tabella = tabellaRegistroTelematici();
     if (tabella.isEmpty())
         return false;
     TUniQuery *q = EseguiQuery(SQLSelect({QStringLiteral("key1")}) + SQLFrom(tabella) +
@@ -51,7 +51,7 @@ bool EsisteNelRegistroTelematici(const QString &NomeFile)
 
 QStringList DichiarazioniNelRegistroTelematici(const QString &NomeFile)
 {
-    const QString tabella = tabellaRegistro();
+    const QString tabella = tabellaRegistroTelematici();
     if (tabella.isEmpty())
         return {};
     TUniQuery *q = EseguiQueryValori(QStringLiteral("select dichiaraz from %1 where nomefile = ?").arg(tabella),
@@ -67,7 +67,7 @@ QStringList DichiarazioniNelRegistroTelematici(const QString &NomeFile)
 
 bool MemorizzaRegistroTelematici(const QString &Percorso, const QStringList &Dichiarazioni)
 {
-    const QString tabella = tabellaRegistro();
+    const QString tabella = tabellaRegistroTelematici();
     if (tabella.isEmpty())
         return false;
     TUniTable *blocco = nullptr;
@@ -106,7 +106,7 @@ bool MemorizzaRegistroTelematici(const QString &Percorso, const QStringList &Dic
 
 bool MemorizzaDataControlloNelRegistroTelematici(const QString &Percorso, const QString &Stato)
 {
-    const QString tabella = tabellaRegistro();
+    const QString tabella = tabellaRegistroTelematici();
     if (tabella.isEmpty())
         return false;
     TUniTable *t = nullptr;
