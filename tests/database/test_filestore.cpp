@@ -11,6 +11,7 @@
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "support/attese.h"
+#include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -254,20 +255,14 @@ QByteArray conColonnaRotta(QByteArray res)
     return res.replace("[codice]", "[Codice]");
 }
 
-QByteArray leggiDati(const QString &percorso)
-{
-    QFile f(percorso);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(DbFileStore, FileDanneggiatiRifiutatiPrimaDiMemorizzarli)
 {
     RICHIEDI_BACKEND();
-    const QByteArray rf = leggiDati(PercorsoDatiTest(QStringLiteral("definizioni/base/prova-rf.res")));
-    const QByteArray fr = leggiDati(PercorsoDatiTest(QStringLiteral("definizioni/base/prova-fr.res")));
-    const QByteArray inf = leggiDati(PercorsoDatiTest(QStringLiteral("definizioni/base/prova.inf")));
+    const QByteArray rf = LeggiFileProva(PercorsoDatiTest(QStringLiteral("definizioni/base/prova-rf.res")));
+    const QByteArray fr = LeggiFileProva(PercorsoDatiTest(QStringLiteral("definizioni/base/prova-fr.res")));
+    const QByteArray inf = LeggiFileProva(PercorsoDatiTest(QStringLiteral("definizioni/base/prova.inf")));
     const QByteArray infConNuova = inf + "\r\n[121]\r\nFileRes=nuova.res\r\n";
     const QByteArray albero = "[Quadri]\r\nName1=RF\r\nDescr1=Reddito\r\nValue1=104\r\nIdRes1=4\r\n";
     const QList<TCasoArrivo> casi = {

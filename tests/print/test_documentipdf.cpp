@@ -1,17 +1,13 @@
 #include "aiutopdf.h"
 #include "cartellastampa.h"
 #include "print/core/documentipdf.h"
+#include "support/testsupport.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
 
 namespace {
-QByteArray leggi(const QString &file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The first word of every page, in order.
 QStringList primeParole(const QString &file)
@@ -66,7 +62,7 @@ TEST_F(DocumentiPdf, UnisciPDF)
     }
     // One file is copied byte for byte.
     EXPECT_TRUE(UnisciPDF({uno}, Percorso(QStringLiteral("copia.pdf")), false));
-    EXPECT_EQ(leggi(Percorso(QStringLiteral("copia.pdf"))), leggi(uno));
+    EXPECT_EQ(LeggiFileProva(Percorso(QStringLiteral("copia.pdf"))), LeggiFileProva(uno));
     // The failed merge said so.
     ASSERT_FALSE(messaggi.Mostrati.isEmpty());
     EXPECT_TRUE(messaggi.Mostrati.last().Contenuto.startsWith(QStringLiteral("UnisciPDF")));

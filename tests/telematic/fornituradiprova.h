@@ -4,6 +4,7 @@
 
 #include "aiutitelematico.h"
 #include "telematic/core/fornitura/recordtelematico.h"
+#include "support/testsupport.h"
 
 #include <QFile>
 #include <QList>
@@ -84,8 +85,3 @@ inline bool ScriviFornitura(const QString &Nome, const QList<QByteArray> &Record
     return true;
 }
 
-inline QByteArray LeggiTuttoFile(const QString &Nome)
-{
-    QFile f(Nome);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}

@@ -93,7 +93,7 @@ QByteArray fornituraBuona(const TAmbienteTelematico &ambiente)
         t.ScrivoGenerico();
         EXPECT_TRUE(t.Dealloca(true));
     }
-    return LeggiTuttoFile(ris);
+    return LeggiFileProva(ris);
 }
 
 } // namespace

@@ -51,18 +51,18 @@ TEST_F(DbDiscoPienoTelematico, FornituraEUnioneSuUnDiscoPieno)
         if (!disco.Monta(cartella.path(), 2 * 1024 * 1024, motivo))
             GTEST_SKIP() << motivo.toStdString();
         const QString finale = cartella.filePath(QStringLiteral("finale.tel"));
-        const QByteArray vecchio = LeggiTuttoFile(uno);
+        const QByteArray vecchio = LeggiFileProva(uno);
         ASSERT_TRUE(ScriviFileDiRecord(finale, FornituraDiProva({RecordDiProva('B', CfTerzaPersonaProva, 1)})));
-        const QByteArray prima = LeggiTuttoFile(finale);
+        const QByteArray prima = LeggiFileProva(finale);
         ASSERT_TRUE(disco.Riempi(0));
         EXPECT_FALSE(caso.scrivi(finale));
         const QString detti = host.Testi().join(u'|');
         EXPECT_TRUE(detti.contains(QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella.path())) << detti.toStdString();
-        EXPECT_EQ(LeggiTuttoFile(finale), prima);
+        EXPECT_EQ(LeggiFileProva(finale), prima);
         QStringList presenti = QDir(cartella.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         presenti.removeAll(QStringLiteral("riempitivo"));
         EXPECT_EQ(presenti, QStringList{QStringLiteral("finale.tel")});
-        EXPECT_EQ(LeggiTuttoFile(uno), vecchio);
+        EXPECT_EQ(LeggiFileProva(uno), vecchio);
         disco.Svuota();
     }
 }

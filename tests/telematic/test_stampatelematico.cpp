@@ -26,7 +26,7 @@ public:
 
 QStringList righeListato()
 {
-    return QString::fromLatin1(LeggiTuttoFile(NomeTestoStampaTelematico())).split(QStringLiteral("\r\n"));
+    return QString::fromLatin1(LeggiFileProva(NomeTestoStampaTelematico())).split(QStringLiteral("\r\n"));
 }
 
 // The golden listing as the running edition prints it: the supply code of its record A (on the

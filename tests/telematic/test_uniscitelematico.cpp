@@ -101,12 +101,12 @@ TEST_F(DbUnisciTelematico, IlComandoUnisceIDichiarantiDelPrimoFile)
     EXPECT_EQ(Campo(unite.constLast(), 1, 60),
               QStringLiteral("Z00000000000000000000002000000004000000000000000000000000000"));
     ConfrontaConGolden(Finale, QStringLiteral("unione.tel"));
-    EXPECT_EQ(LeggiTuttoFile(File1), Primo.join());
+    EXPECT_EQ(LeggiFileProva(File1), Primo.join());
 
     // the result may replace the first file: it is read to the end before being replaced
     host.Mostrati.clear();
     ASSERT_TRUE(UnisciFileTelematiciInFile(File1, File2, File1));
-    EXPECT_EQ(LeggiTuttoFile(File1), LeggiTuttoFile(Finale));
+    EXPECT_EQ(LeggiFileProva(File1), LeggiFileProva(Finale));
 
     // cancelled window: nothing happens
     QFile::remove(Finale);
@@ -152,7 +152,7 @@ TEST_F(DbUnisciTelematico, UnFileDanneggiatoERifiutatoSenzaScrivereNulla)
         EXPECT_TRUE(testo.startsWith(QStringLiteral("Il file non è un file telematico valido e non viene elaborato.\r\nFile: ") +
                                      c.Secondo + QStringLiteral("\r\n") + c.Dettaglio))
             << testo.toStdString();
-        EXPECT_EQ(LeggiTuttoFile(Finale), QByteArray("precedente"));
+        EXPECT_EQ(LeggiFileProva(Finale), QByteArray("precedente"));
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(DbUnisciTelematico, SenzaFileOSenzaRecordNessunFileFinale)
         EXPECT_FALSE(UnisciFileTelematiciInFile(c.Primo, c.Secondo, Finale));
         ASSERT_EQ(messaggi.Mostrati.size(), 1) << c.Messaggio.toStdString();
         EXPECT_TRUE(messaggi.Mostrati[0].Contenuto.startsWith(c.Messaggio)) << messaggi.Testi()[0].toStdString();
-        EXPECT_EQ(LeggiTuttoFile(Finale), QByteArray("precedente"));
+        EXPECT_EQ(LeggiFileProva(Finale), QByteArray("precedente"));
     }
 }
 
@@ -292,7 +292,7 @@ TEST_F(DbUnioneISA, SenzaDichiarantiISAIlFileECopiatoTaleEQuale)
     f.close();
     ASSERT_TRUE(ScriviFileDiRecord(Finale, {}, "precedente"));
     ASSERT_TRUE(UnisciTelematicoISA(QStringLiteral("REDTMP"), Finale, {}));
-    EXPECT_EQ(LeggiTuttoFile(Finale), Primo.join() + "coda");
+    EXPECT_EQ(LeggiFileProva(Finale), Primo.join() + "coda");
     EXPECT_TRUE(host.Mostrati.isEmpty());
 }
 
