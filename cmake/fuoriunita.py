@@ -78,6 +78,9 @@ def nome_dichiarato(istruzione, seguito):
     if m:
         # a class only declared ahead (class X;) declares nothing of its own
         return m.group(1) if seguito == "{" else None
+    if re.match(r"enum\b", s):
+        # an enum without a name ("enum : int {") declares only its enumerators
+        return None
     s = re.sub(r"<[^<>]*>", "", re.sub(r"<[^<>]*>", "", s))
     m = re.match(r"(.*?)(\w+)\s*\(", s)
     if m and not re.search(r"[=\[]", m.group(1)):
