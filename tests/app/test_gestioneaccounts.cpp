@@ -306,6 +306,39 @@ TEST_F(DbGestioneAccounts, ITentativiFallitiRallentano)
     EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 0);
 }
 
+// A failure stamped later than now (a workstation whose clock runs a year ahead, a row written by
+// hand) counts as made now: the wait is at most the usual one from now, and it ends.
+TEST_F(DbGestioneAccounts, UnFallimentoNelFuturoContaDaAdesso)
+{
+    salva(QStringLiteral("Mario"), taAmministratore, QStringLiteral("segreto1"));
+    ASSERT_TRUE(CreaTabelleAccesso());
+    const QDateTime inizio(QDate(2025, 6, 2), QTime(9, 0), Qt::UTC);
+    QDateTime adesso = inizio;
+    ImpostaOrologioAccesso([&adesso] { return adesso; });
+    const struct {
+        const char *caso;
+        qint64 scarto;  // of the stored failure from now, in seconds
+        int attesa;     // now; a minute later there is none
+    } casi[] = {
+        {"passato", -20, 40},
+        {"adesso", 0, 60},
+        {"un'ora avanti", 3600, 60},
+        {"un anno avanti", 366 * 86400, 60},
+    };
+    for (const auto &c : casi) {
+        adesso = inizio;
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from tbl_accounts_tentativi")));
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into tbl_accounts_tentativi (key1, falliti, ultimo) values (?, ?, ?)"),
+                                    {QStringLiteral("MARIO"), 7, inizio.addSecs(c.scarto).toString(QStringLiteral("yyyyMMddHHmmss"))}));
+        EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), c.attesa) << c.caso;
+        adesso = inizio.addSecs(60);
+        EXPECT_EQ(AttesaTentativoAccesso(QStringLiteral("Mario")), 0) << c.caso;
+    }
+    TLoginAccount l(QStringLiteral("Mario"), false);
+    EXPECT_TRUE(l.Conferma(QStringLiteral("segreto1")));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 // The failures of another workstation, a program that has ended since, count here too: the wait
 // holds, and the login that finally succeeds clears the count for everyone.
 TEST_F(DbGestioneAccounts, ITentativiFallitiValgonoPerOgniPostazione)

@@ -108,8 +108,17 @@ int AttesaTentativoAccesso(const QString &Chiave)
     const int attesa = attesaDopo(falliti);
     if (attesa == 0 || !ultimo.isValid())
         return attesa;
-    // a workstation whose clock runs ahead never makes the wait longer than its step
-    const qint64 resto = attesa - std::max<qint64>(ultimo.secsTo(adesso()), 0);
+    const QDateTime ora = adesso();
+    if (ultimo > ora) {
+        // A failure stamped later than now (a workstation whose clock runs ahead, or a row written
+        // by hand) counts as made now, and is stored so: the wait runs from now and ends, instead
+        // of lasting as long as that clock stays ahead. Only the row as read is changed, so a
+        // failure counted meanwhile by another workstation stays.
+        EseguiSQLValori(QStringLiteral("update ") + TabellaTentativi + QStringLiteral(" set ultimo = ? where key1 = ? and ultimo = ?"),
+                        {ora.toString(FormatoUltimo), chiaveTentativi(Chiave), ultimo.toString(FormatoUltimo)}, {}, {}, false);
+        return attesa;
+    }
+    const qint64 resto = attesa - ultimo.secsTo(ora);
     return resto > 0 ? int(resto) : 0;
 }
 

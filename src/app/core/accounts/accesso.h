@@ -28,7 +28,8 @@ bool IsUtenteAmministratore();
 // --- failed attempts, per account name (or service code): the first three cost nothing, then
 // each further attempt waits 5, 10, 20, 40, then 60 seconds after the last failure. They are kept
 // in the archive (tbl_accounts_tentativi), so the wait holds across restarts and workstations; a
-// successful login clears them.
+// successful login clears them. A failure stamped later than now (a clock ahead) is stored again
+// as made now, so no wait outlasts its step.
 // An attempt is counted as failed before the password is checked, and the count cleared when it
 // was right: an attempt that cannot be counted (the table missing or not writable for this
 // workstation) is refused, never let through uncounted.
