@@ -50,7 +50,15 @@ TEST(Registri, LeRigheTengonoLaFormaNonIDati)
         {"Tabella: quadro_rf\nValori: Bianchi\nLuigi, 1200", "Tabella: quadro_rf\nValori: <omesso>"},
         {"Codice fiscale: RSSMRA80A01H501U", "Codice fiscale: <codice fiscale>"},
         {"Codice fiscale: 01234567890_2 (omocodia RSSMRA80A01H50MU)", "Codice fiscale: <codice fiscale>_2 (omocodia <codice fiscale>)"},
-        {"Key (key1)=(rssmra80a01h501u) already exists.", "Key (key1)=(<codice fiscale>) already exists."},
+        // the server's words around the values of a refused row: the values go, whatever the language
+        {"Key (key1)=(rssmra80a01h501u) already exists.", "Key (key1)=(?) already exists."},
+        {"DETAIL:  Key (key1)=(ROSSI MARIO) already exists.", "DETAIL:  Key (key1)=(?) already exists."},
+        {"DETTAGLI:  La chiave (key1, key2)=(ROSSI MARIO, 3) esiste già.", "DETTAGLI:  La chiave (key1, key2)=(?) esiste già."},
+        {"DETAIL:  Failing row contains (ROSSI MARIO, 1234.56, null).", "DETAIL:  Failing row contains (?)."},
+        {"Dettaglio tecnico: ERROR:  invalid input syntax for type numeric: \"1.234,56 euro\"",
+         "Dettaglio tecnico: ERROR:  invalid input syntax for type numeric: ?"},
+        {"LINE 1: ...into quadro_rf values ('Rossi Mario', 1234.56)", "LINE 1: ...into quadro_rf values (?)"},
+        {"(codice: 23505)", "(codice: 23505)"},
         {"Nome tabella: quadro_rf", "Nome tabella: quadro_rf"},
         {"Data: 01/02/2026 10:11:12", "Data: 01/02/2026 10:11:12"},
     };
@@ -94,6 +102,49 @@ TEST(Registri, IlRegistroDelleEccezioniEPrivatoELimitato)
     EXPECT_EQ(QFileInfo(nome + QStringLiteral(".1")).size(), 800);
     EXPECT_EQ(QDir(cartella.path()).entryList({QStringLiteral("limitato*")}).size(), 2);
     EXPECT_EQ(modo(nome), 0600);
+}
+
+namespace {
+
+// A statement the server refused, with the server's own words as technical detail.
+class ERifiutoDelServer : public EEccezione {
+public:
+    using EEccezione::EEccezione;
+    QString DettaglioTecnico() const override
+    {
+        return QStringLiteral("ERROR:  duplicate key value violates unique constraint \"quadro_rf_pkey\"\n"
+                              "DETAIL:  Key (key1, denominazi)=(RSSMRA80A01H501U, ROSSI MARIO) already exists.\n"
+                              "ERROR:  new row for relation \"quadro_rf\" violates check constraint \"importo\"\n"
+                              "DETAIL:  Failing row contains (ROSSI MARIO, 98765.43, null).\n(codice: 23505)");
+    }
+};
+
+} // namespace
+
+// The server's detail reaches the exception log by its shape: the values it quotes (names,
+// amounts) stay out, the words and the code stay.
+TEST(Registri, IlDettaglioDelServerNelRegistroSenzaIDati)
+{
+    TAvviata avviata;
+    TMessaggiScriptati host;
+    QTemporaryDir cartella;
+    PrgConf.NomeFileLogEccezioni = cartella.filePath(QStringLiteral("ErrorLog_KQW.txt"));
+    try {
+        throw ERifiutoDelServer(QStringLiteral("Il database non ha eseguito l'istruzione SQL."));
+    } catch (...) {
+        ViewEccezione(QStringLiteral("SalvaRiga"), {QStringLiteral("Nome tabella: quadro_rf")});
+    }
+    EXPECT_EQ(host.Mostrati.size(), 1);
+    QFile log(PrgConf.NomeFileLogEccezioni);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString testo = QString::fromLatin1(log.readAll());
+    log.close();
+    PrgConf.NomeFileLogEccezioni.clear();
+    for (const char *dato : {"ROSSI", "RSSMRA80A01H501U", "98765"})
+        EXPECT_FALSE(testo.contains(QLatin1String(dato))) << dato << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("DETAIL:  Key (key1, denominazi)=(?) already exists."))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("DETAIL:  Failing row contains (?)."))) << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("(codice: 23505)"))) << testo.toStdString();
 }
 
 TEST(Registri, CartellaPrivataDelSoloUtente)

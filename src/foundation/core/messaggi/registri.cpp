@@ -12,15 +12,40 @@ namespace {
 
 const QString Omesso = QStringLiteral("<omesso>");
 
+// Texts between apostrophes (a doubled one inside) or double quotes, the program's way of writing
+// a literal, and the server's way of quoting a value; numbers standing alone (not the digits of a
+// name such as key1 or tbl_2025).
+const QRegularExpression &letterale()
+{
+    static const QRegularExpression r(QStringLiteral("'(?:[^']|'')*'?|\"[^\"]*\"?|(?<![\\w.])[-+]?\\d+(?:[.,]\\d+)?(?![\\w.])"));
+    return r;
+}
+
+// One line of what a database server says of a refused statement. The values of a key, "(key1)=
+// (ROSSI MARIO)", go wherever they appear. A line under the server's label in capitals ("DETAIL:",
+// "DETTAGLI:", "ERROR:", "LINE 1:", in the language of the server and of its library) also loses
+// what it quotes, its numbers and the row it lists at its end ("Failing row contains (...)").
+QString formaRigaServer(QString riga)
+{
+    static const QRegularExpression valoriChiave(QStringLiteral("(\\)\\s*=\\s*)\\(.*\\)"));
+    static const QRegularExpression etichetta(QStringLiteral("(?<![\\p{L}\\p{N}_])\\p{Lu}{2,}(?: \\p{Lu}{2,})*(?: \\d+)?:\\s"));
+    static const QRegularExpression rigaElencata(QStringLiteral("(?<=\\s)\\(.*\\)(?=\\.?\\s*$)"));
+    riga.replace(valoriChiave, QStringLiteral("\\1(?)"));
+    const QRegularExpressionMatch m = etichetta.match(riga);
+    if (!m.hasMatch())
+        return riga;
+    QString testo = riga.mid(m.capturedEnd());
+    testo.replace(letterale(), QStringLiteral("?"));
+    testo.replace(rigaElencata, QStringLiteral("(?)"));
+    return riga.left(m.capturedEnd()) + testo;
+}
+
 } // namespace
 
 QString FormaIstruzioneSQL(const QString &SQL)
 {
-    // texts between apostrophes (a doubled one inside) or double quotes, the program's way of writing
-    // a literal; numbers standing alone (not the digits of a name such as key1 or tbl_2025)
-    static const QRegularExpression letterale(QStringLiteral("'(?:[^']|'')*'?|\"[^\"]*\"?|(?<![\\w.])[-+]?\\d+(?:[.,]\\d+)?(?![\\w.])"));
     QString forma = SQL;
-    forma.replace(letterale, QStringLiteral("?"));
+    forma.replace(letterale(), QStringLiteral("?"));
     return forma.simplified();
 }
 
@@ -39,10 +64,18 @@ QString RigaPerRegistro(const QString &Riga)
         QStringLiteral("(?<![A-Za-z0-9])[A-Za-z]{6}[0-9LMNPQRSTUVlmnpqrstuv]{2}[A-Za-z][0-9LMNPQRSTUVlmnpqrstuv]{2}[A-Za-z]"
                        "[0-9LMNPQRSTUVlmnpqrstuv]{3}[A-Za-z](?![A-Za-z0-9])|(?<![0-9])[0-9]{11}(?![0-9])"));
     QString riga = Riga;
-    if (const QRegularExpressionMatch m = etichettaSQL.match(riga); m.hasMatch())
-        riga = riga.left(m.capturedStart()) + m.captured(1) + FormaIstruzioneSQL(m.captured(2));
-    else if (const QRegularExpressionMatch v = etichettaValori.match(riga); v.hasMatch())
-        riga = riga.left(v.capturedStart()) + v.captured(1) + Omesso;
+    QString coda;  // a statement or values, already by their shape
+    if (const QRegularExpressionMatch m = etichettaSQL.match(riga); m.hasMatch()) {
+        coda = m.captured(1) + FormaIstruzioneSQL(m.captured(2));
+        riga.truncate(m.capturedStart());
+    } else if (const QRegularExpressionMatch v = etichettaValori.match(riga); v.hasMatch()) {
+        coda = v.captured(1) + Omesso;
+        riga.truncate(v.capturedStart());
+    }
+    QStringList righe = riga.split(QLatin1Char('\n'));
+    for (QString &r : righe)
+        r = formaRigaServer(r);
+    riga = righe.join(QLatin1Char('\n')) + coda;
     riga.replace(codiceFiscale, QStringLiteral("<codice fiscale>"));
     return riga;
 }

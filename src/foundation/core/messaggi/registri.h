@@ -12,7 +12,8 @@
 // 'RSSMRA80A01H501U' and key2 = 3" gives "select * from t where key1 = ? and key2 = ?".
 QString FormaIstruzioneSQL(const QString &SQL);
 // A line of a report as a log keeps it: "SQL: ..." by shape, "Valore...: ..." without the values,
-// codici fiscali (16 characters) and 11-digit codes masked.
+// a database server's words on a refused statement without the values they quote ("DETAIL:  Key
+// (key1)=(?) already exists."), codici fiscali (16 characters) and 11-digit codes masked.
 QString RigaPerRegistro(const QString &Riga);
 QStringList RighePerRegistro(const QStringList &Righe);
 
