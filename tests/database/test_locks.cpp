@@ -477,6 +477,36 @@ TEST_F(DbLocks, SiScriveSoloColBloccoConcessoSenzaInterruzioni)
     EXPECT_EQ(io->VerificaLock(ltKey, QStringLiteral("MIA"), 1000), TStatoLock::Libero);
 }
 
+namespace {
+
+QStringList avvisiScritturaRifiutata;
+
+void registraAvvisoScritturaRifiutata(QtMsgType, const QMessageLogContext &, const QString &Testo)
+{
+    avvisiScritturaRifiutata << Testo;
+}
+
+} // namespace
+
+// A refused save names the declarant to the user; what it writes to standard error keeps the shape
+// of the lock, never the codice fiscale.
+TEST_F(DbLocks, ScritturaRifiutataSenzaCodiceFiscaleSulloStandardError)
+{
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    for (const QString &cf : {QStringLiteral("RSSMRA80A01H501U"), QStringLiteral("01234567890")}) {
+        ASSERT_EQ(altroPC->StartLockKey(cf, QString(), 1000), 0);
+        avvisiScritturaRifiutata.clear();
+        const QtMessageHandler precedente = qInstallMessageHandler(registraAvvisoScritturaRifiutata);
+        const bool salvato = VerificaLockScrittura(cf, QStringLiteral("Non salvato."));
+        qInstallMessageHandler(precedente);
+        EXPECT_FALSE(salvato) << cf.toStdString();
+        const QString avvisi = avvisiScritturaRifiutata.join(u'\n');
+        EXPECT_TRUE(avvisi.contains(QStringLiteral("scrittura rifiutata, KEY_<codice fiscale>"))) << avvisi.toStdString();
+        EXPECT_FALSE(avvisi.contains(cf)) << avvisi.toStdString();
+    }
+    EXPECT_EQ(host.Mostrati.size(), 2);
+}
+
 // The free routine refuses the write with the reason, and says nothing when the lock holds.
 TEST_F(DbLocks, ScritturaRifiutataSpiegaPerche)
 {

@@ -9,6 +9,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/registri.h"
 #include "foundation/core/valori/testi.h"
 
 #include <QCoreApplication>
@@ -170,7 +171,7 @@ bool TLocks::riconnetti()
         else
             m_archivio->Apri();
     } catch (const EErroreDatabase &e) {
-        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        qCWarning(lcSQL).noquote() << "Locks:" << RigaPerRegistro(e.Messaggio());
         m_archivio->Chiudi();
         return false;
     }
@@ -214,7 +215,7 @@ int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)
         m_archivio->Rilascia(true);
         return esito;
     } catch (const EErroreDatabase &e) {
-        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        qCWarning(lcSQL).noquote() << "Locks:" << RigaPerRegistro(e.Messaggio());
         m_discoPieno = e.DiscoPieno();
         m_archivio->Rilascia(false);
         if (!m_archivio->Vivo())
@@ -239,7 +240,7 @@ bool TLocks::elimina(TLockType tipo, const QStringList &sezioni, int timeOut)
             m_archivio->EliminaSeDi(sezioni, m_identita.NomeUtente, m_identita.Computer, sigla, tipo == ltShareKey);
             return true;
         } catch (const EErroreDatabase &e) {
-            qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+            qCWarning(lcSQL).noquote() << "Locks:" << RigaPerRegistro(e.Messaggio());
             // a full disk does not clear by waiting
             m_discoPieno = e.DiscoPieno();
             if (m_discoPieno)
@@ -355,7 +356,7 @@ QStringList TLocks::ripristina()
         }
         m_archivio->Rilascia(true);
     } catch (const EErroreDatabase &e) {
-        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        qCWarning(lcSQL).noquote() << "Locks:" << RigaPerRegistro(e.Messaggio());
         m_archivio->Rilascia(false);
         return perse;
     }
@@ -387,7 +388,7 @@ void TLocks::MarcaConnessionePrincipale()
         m_archivio->MarcaConnessione(db);
         m_sessioneMarcata = m_archivio->Sessione();
     } catch (const EErroreDatabase &e) {
-        qCWarning(lcSQL).noquote() << "Locks:" << e.Messaggio();
+        qCWarning(lcSQL).noquote() << "Locks:" << RigaPerRegistro(e.Messaggio());
     }
 }
 
@@ -809,7 +810,8 @@ bool VerificaLockScrittura(const QString &Id, const QString &Esito)
               << QStringLiteral("Impossibile verificare il blocco: l'archivio dei blocchi non risponde.") << QString()
               << QStringLiteral("Le modifiche restano a video: riprovare il salvataggio.");
     }
-    qCWarning(lcSQL).noquote() << "Locks: scrittura rifiutata," << SezioneLock(ltKey, id) << "sessione" << Locks->Sessione()
+    // standard error is a log too: the lock by its shape, never the declarant's code
+    qCWarning(lcSQL).noquote() << "Locks: scrittura rifiutata," << RigaPerRegistro(SezioneLock(ltKey, id)) << "sessione" << Locks->Sessione()
                                << (stato == TStatoLock::Perso ? "perso" : "non verificabile");
     ViewMessaggio(righe, QString(), tmErrore);
     return false;
