@@ -1,4 +1,5 @@
 #include "app/core/avvio/aggiornamento.h"
+#include "database/core/filestore/filestore.h"
 #include "foundation/core/sistema/internet.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/configurazione/prgconf.h"
@@ -8,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -59,8 +61,10 @@ struct TChiaviEditore {
 class TServerAggiornamenti : public TServerHttpProva {
 public:
     // The information file naming /setup.bin with the digest and signature of `firmato` (signed
-    // by the publisher unless a signature is given; "-" publishes none).
-    void PubblicaInfo(const QString &versione, const QByteArray &firmato, QByteArray firma = {})
+    // by the publisher unless a signature is given; "-" publishes none); at another path, the
+    // reference tables' information, which names their stored file "tabelle-kqw.ini".
+    void PubblicaInfo(const QString &versione, const QByteArray &firmato, QByteArray firma = {},
+                      const QByteArray &percorso = "/info.ini")
     {
         if (firma.isEmpty())
             firma = Chiavi.Firma(firmato, versione);
@@ -71,7 +75,9 @@ public:
                           "\r\nSHA256=" + sha256(firmato) + "\r\n";
         if (!firma.isEmpty())
             info += "Firma=" + firma.toBase64() + "\r\n";
-        Pubblica("/info.ini", info);
+        if (percorso != "/info.ini")
+            info += "FileNameCheckVersion=tabelle-kqw.ini\r\n";
+        Pubblica(percorso, info);
     }
     TChiaviEditore Chiavi;
 };
@@ -81,10 +87,21 @@ struct TPassoDownload {
     QString armato;  // LastCommandBeforeExit at that moment
 };
 
+// The folder of the system-wide settings: the machine's own, or one of the test's.
+QString cartellaImpostazioniSistema()
+{
+    const QString file = QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Marendil"),
+                                   QStringLiteral("Fiscali")).fileName();
+    return QFileInfo(QFileInfo(file).path()).path();
+}
+
 class Aggiornamento : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // no setting of the machine reaches these tests
+        sistemaMacchina = cartellaImpostazioniSistema();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, sistema.path());
         PrgConf.Dirs.Temp = temp.path() + QStringLiteral("/tmp/");
         PrgConf.Dirs.Aggiornamenti = temp.path() + QStringLiteral("/Aggiornamenti/");
         QDir().mkpath(PrgConf.Dirs.Temp);
@@ -108,11 +125,13 @@ protected:
         ImpostaFinestraDownload({});
         ImpostaChiavePubblicaAggiornamenti(QString());
         ConsentiHttpSuLoopbackPerProve(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, sistemaMacchina);
     }
     QString destinazione() const { return PrgConf.Dirs.Aggiornamenti + QStringLiteral("setup-kqw.bin"); }
     void rispondiSi() { host.Rispondi(100); }  // the first button, "Si"
 
-    QTemporaryDir temp;
+    QTemporaryDir temp, sistema;
+    QString sistemaMacchina;
     TServerAggiornamenti server;
     TMessaggiScriptati host;
     QList<TPassoDownload> passi;
@@ -287,6 +306,70 @@ TEST_F(Aggiornamento, SoloUnInstallatoreFirmatoDallEditore)
     rispondiSi();
     CheckUpgrade(true);
     EXPECT_EQ(PrgConf.LastCommandBeforeExit, destinazione());
+}
+
+// An installer older than the program running is neither downloaded nor armed, whichever channel
+// announces it, even signed by the publisher and already in the folder: the program's information,
+// or the reference tables' information, whose version is newer than their stored file's.
+TEST_F(Aggiornamento, InstallatorePiuVecchioRifiutatoSuEntrambiICanali)
+{
+    PrgConf.UpgradeInfo.Build = QStringLiteral("2.0.0.0");
+    PrgConf.UpgradeInfo.UrlFileTab = server.Url(QStringLiteral("/tabelle.ini"));
+    const TAnteprimaFileStore archiviate({{QStringLiteral("tabelle-kqw.ini"), "[Globale]\r\nVersione=0.5.0.0\r\n"}});
+    server.Pubblica("/setup.bin", installatore());
+    const struct {
+        const char *caso, *programma, *tabelle;
+        bool giaScaricato;
+    } casi[] = {
+        {"programma", "1.0.0.0", "0.5.0.0", false},
+        {"tabelle", "2.0.0.0", "1.0.0.0", false},
+        {"tabelle, già scaricato", "2.0.0.0", "1.0.0.0", true},
+    };
+    for (const auto &c : casi) {
+        host.Mostrati.clear();
+        server.Richieste.clear();
+        QFile::remove(destinazione());
+        if (c.giaScaricato) {
+            QFile f(destinazione());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(installatore());
+        }
+        server.PubblicaInfo(QString::fromLatin1(c.programma), installatore());
+        server.PubblicaInfo(QString::fromLatin1(c.tabelle), installatore(), {}, "/tabelle.ini");
+        rispondiSi();
+        CheckUpgrade(true);
+        EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty()) << c.caso;
+        EXPECT_TRUE(passi.isEmpty()) << c.caso;
+        for (const QByteArray &r : server.Richieste)
+            EXPECT_FALSE(r.contains("/setup.bin")) << c.caso;
+        EXPECT_EQ(host.Testi(), (QStringList{QStringLiteral("Nessun aggiornamento del programma disponibile"),
+                                             QStringLiteral("In questo momento non sono disponibili aggiornamenti.")}))
+            << c.caso;
+        host.Mostrati.clear();  // the question left unasked
+    }
+}
+
+// The publisher's key is a setting of the installation: the user's own settings file cannot put
+// another in its place, and an installer signed with that other key is refused.
+TEST_F(Aggiornamento, LaChiaveDellEditoreSoloDalleImpostazioniDiSistema)
+{
+    {
+        QSettings installazione(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Marendil"), QStringLiteral("Fiscali"));
+        installazione.setValue(QStringLiteral("Aggiornamenti/ChiavePubblica"), server.Chiavi.Pubblica());
+    }
+    const TChiaviEditore altre;
+    QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).setValue(QStringLiteral("Aggiornamenti/ChiavePubblica"), altre.Pubblica());
+    ImpostaChiavePubblicaAggiornamenti(QString());  // the installation's setting
+    EXPECT_EQ(ChiavePubblicaAggiornamenti(), server.Chiavi.Pubblica());
+    server.PubblicaInfo(QStringLiteral("1.1.0.0"), installatore(), altre.Firma(installatore(), QStringLiteral("1.1.0.0")));
+    server.Pubblica("/setup.bin", installatore());
+    rispondiSi();
+    CheckUpgrade(true);
+    QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).remove(QStringLiteral("Aggiornamenti/ChiavePubblica"));
+    EXPECT_TRUE(PrgConf.LastCommandBeforeExit.isEmpty());
+    EXPECT_FALSE(QFile::exists(destinazione()));
+    ASSERT_FALSE(host.Testi().isEmpty());
+    EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Il file scaricato non corrisponde"))) << host.Testi().last().toStdString();
 }
 
 // Plain http is never asked: neither for the information nor for the installer it names.

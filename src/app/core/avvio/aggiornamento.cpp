@@ -16,6 +16,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <optional>
+
 #include <sodium.h>
 
 namespace {
@@ -23,12 +25,35 @@ namespace {
 const QString titolo = QStringLiteral("Aggiornamento programma");
 const QString globale = QStringLiteral("Globale");
 
-QString &chiavePubblica()
+std::optional<QString> &chiaveImpostata()
 {
-    static QString chiave = QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali"))
-                                .value(QStringLiteral("Aggiornamenti/ChiavePubblica"))
-                                .toString();
+    static std::optional<QString> chiave;
     return chiave;
+}
+
+// The installation's settings, system-wide only: a user's own settings file, which would otherwise
+// take their place, cannot name another publisher.
+QSettings impostazioniDiSistema()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Marendil"), QStringLiteral("Fiscali"));
+}
+
+QString chiavePubblica()
+{
+    if (chiaveImpostata())
+        return *chiaveImpostata();
+    return impostazioniDiSistema().value(QStringLiteral("Aggiornamenti/ChiavePubblica")).toString().trimmed();
+}
+
+// The version of the program running, which an installer must pass.
+QString versioneInstallata()
+{
+    return PrgConf.UpgradeInfo.Build.isEmpty() ? QStringLiteral(REDDITI_VERSIONE) : PrgConf.UpgradeInfo.Build;
+}
+
+bool piuRecenteDelProgramma(const TInfoAggiornamento &info)
+{
+    return ConfrontaVersioniAggiornamento(info.Versione, versioneInstallata()) > 0;
 }
 
 TFinestraDownload &finestraDownload()
@@ -63,7 +88,8 @@ void informaAggiornamento(const QStringList &righe)
     ViewMessaggio(righe, titolo, tmInformazione);
 }
 
-// The information of the reference tables when it announces a newer set than the stored one.
+// The information of the reference tables when it announces a newer set than the stored one, with
+// an installer newer than the program running.
 bool infoTabelleNuove(TInfoAggiornamento &info)
 {
     if (PrgConf.UpgradeInfo.UrlFileTab.isEmpty())
@@ -84,7 +110,11 @@ bool infoTabelleNuove(TInfoAggiornamento &info)
         if (ConfrontaVersioniAggiornamento(installata, annunciata) >= 0)
             return false;
     }
-    info = LeggiInfoAggiornamento(testo);
+    const TInfoAggiornamento tabelle = LeggiInfoAggiornamento(testo);
+    // the installer it names replaces the program: never with an older one
+    if (!piuRecenteDelProgramma(tabelle))
+        return false;
+    info = tabelle;
     return true;
 }
 
@@ -131,6 +161,16 @@ bool firmaValida(QFile &file, const TInfoAggiornamento &info)
                                     reinterpret_cast<const unsigned char *>(chiave.constData())) == 0;
 }
 
+// The open file is the published installer (digest and the publisher's signature) of a version
+// newer than the program running.
+bool installatoreValido(QFile &file, const TInfoAggiornamento &info)
+{
+    if (info.Sha256.isEmpty() || !piuRecenteDelProgramma(info) || hashFile(file).toHex() != info.Sha256.toLatin1())
+        return false;
+    // the digest comes from the same file as the address: only the publisher's signature vouches
+    return !chiavePubblica().isEmpty() && !info.Firma.isEmpty() && firmaValida(file, info);
+}
+
 } // namespace
 
 int ConfrontaVersioniAggiornamento(const QString &VersioneA, const QString &VersioneB)
@@ -160,7 +200,10 @@ TInfoAggiornamento LeggiInfoAggiornamento(const QString &Testo)
 
 void ImpostaChiavePubblicaAggiornamenti(const QString &ChiaveBase64)
 {
-    chiavePubblica() = ChiaveBase64.trimmed();
+    if (ChiaveBase64.isNull())
+        chiaveImpostata().reset();
+    else
+        chiaveImpostata() = ChiaveBase64.trimmed();
 }
 
 QString ChiavePubblicaAggiornamenti()
@@ -185,12 +228,7 @@ bool AggiornamentiAbilitati()
 bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento &Info)
 {
     QFile file(NomeFile);
-    if (Info.Sha256.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return false;
-    if (hashFile(file).toHex() != Info.Sha256.toLatin1())
-        return false;
-    // the digest comes from the same file as the address: only the publisher's signature vouches
-    return !chiavePubblica().isEmpty() && !Info.Firma.isEmpty() && firmaValida(file, Info);
+    return file.open(QIODevice::ReadOnly) && installatoreValido(file, Info);
 }
 
 bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFile, const TDownloadCallBack &Callback)
@@ -237,7 +275,7 @@ void CheckUpgrade(bool MostraMessaggi)
             return;
         }
         TInfoAggiornamento info = LeggiInfoAggiornamento(testo);
-        if (ConfrontaVersioniAggiornamento(info.Versione, PrgConf.UpgradeInfo.Build) < 1) {
+        if (!piuRecenteDelProgramma(info)) {
             informaAggiornamento({QStringLiteral("Nessun aggiornamento del programma disponibile")});
             if (!infoTabelleNuove(info)) {
                 informaAggiornamento({QStringLiteral("In questo momento non sono disponibili aggiornamenti.")});
@@ -261,7 +299,8 @@ void CheckUpgrade(bool MostraMessaggi)
             return;
         }
         if (chiavePubblica().isEmpty()) {
-            ViewMessaggio({QStringLiteral("Manca la chiave pubblica dell'editore (impostazione [Aggiornamenti] ChiavePubblica):"),
+            ViewMessaggio({QStringLiteral("Manca la chiave pubblica dell'editore (impostazione [Aggiornamenti] ChiavePubblica di ") +
+                               impostazioniDiSistema().fileName() + QStringLiteral("):"),
                            QStringLiteral("senza di essa l'aggiornamento non può essere verificato e non viene scaricato.")},
                           titolo, tmErrore);
             return;

@@ -4,11 +4,12 @@
 // the program ends (PrgConf.LastCommandBeforeExit). Every address is https. A downloaded installer
 // is armed only when its SHA-256 matches the one the information names and its Ed25519ph signature
 // (libsodium's crypto_sign_init/update/final) verifies with the publisher's public key of the
-// settings; without a key, or for an unsigned installer, nothing is downloaded; a file that does
-// not verify is deleted. The signature covers the text "redditi-sp aggiornamento\nVersione=<Versione>\n
-// FileName=<FileName>\n" (UTF-8, no blank) followed by the installer's bytes: an older signed
-// installer announced as newer does not verify, and one announced as what it is is not newer than
-// the program installed, so it is not offered.
+// system-wide settings; without a key, or for an unsigned installer, nothing is downloaded; a file
+// that does not verify is deleted. The signature covers the text "redditi-sp aggiornamento\nVersione=
+// <Versione>\nFileName=<FileName>\n" (UTF-8, no blank) followed by the installer's bytes: an older
+// signed installer announced as newer does not verify, and one announced as what it is is not newer
+// than the program running, which every installer must be, whether the program's information or the
+// reference tables' names it.
 
 #include "foundation/core/sistema/internet.h"
 
@@ -28,7 +29,9 @@ int ConfrontaVersioniAggiornamento(const QString &VersioneA, const QString &Vers
 TInfoAggiornamento LeggiInfoAggiornamento(const QString &Testo);
 
 // The base64 Ed25519 public key that signs installers, the setting "Aggiornamenti/ChiavePubblica"
-// (an installation setting); empty: no installer is accepted.
+// of the system-wide settings only (an installation setting, which a user's own settings file does
+// not override); empty: no installer is accepted. Imposta... puts a key in its place (tests); a
+// null string goes back to the setting.
 void ImpostaChiavePubblicaAggiornamenti(const QString &ChiaveBase64);
 QString ChiavePubblicaAggiornamenti();
 
@@ -39,7 +42,8 @@ QString HostAggiornamenti();
 // True when the updates can be looked for (the ribbon shows its "Aggiornamenti" group only then).
 bool AggiornamentiAbilitati();
 
-// True when the file is the published installer: digest and signature.
+// True when the file is the published installer (digest and signature) of a version newer than
+// the program running.
 bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento &Info);
 // Downloads the installer into NomeFile (progress through Callback, which may stop it) and checks
 // it; a file that does not match is deleted with a message. True only for a verified file; then
