@@ -1,8 +1,14 @@
 #include "app/core/avvio/aggiornamento.h"
+#include "app/core/avvio/avvio.h"
+#include "app/core/avvio/serviziavvio.h"
+#include "app/core/avvio/shellavvio.h"
 #include "database/core/filestore/filestore.h"
+#include "edizionesenzaarchivio.h"
+#include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/sistema/internet.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "support/attese.h"
 #include "support/serverhttp.h"
 #include "support/testsupport.h"
 
@@ -11,6 +17,9 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <sodium.h>
@@ -370,6 +379,74 @@ TEST_F(Aggiornamento, LaChiaveDellEditoreSoloDalleImpostazioniDiSistema)
     EXPECT_FALSE(QFile::exists(destinazione()));
     ASSERT_FALSE(host.Testi().isEmpty());
     EXPECT_TRUE(host.Testi().last().startsWith(QStringLiteral("Il file scaricato non corrisponde"))) << host.Testi().last().toStdString();
+}
+
+namespace {
+
+struct TServiziConCartelle : TServiziAvvio {
+    bool CreaCartelle() override { return CreaCartelleApplicazione(); }
+};
+
+// The main loop of a run: what the user does in it.
+struct TShellConCiclo : TShellSenzaFinestre {
+    std::function<void()> Ciclo;
+    void EseguiCicloPrincipale() override { Ciclo(); }
+};
+
+int modoFile(const QString &nome)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(nome).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+} // namespace
+
+// The installer downloaded in a run starts when the program has ended: checked again as it is then,
+// made executable for its user alone and started (it writes a mark). One changed after its download
+// does not start, and goes.
+TEST_F(Aggiornamento, InstallatoreAvviatoAllaFineDelProgramma)
+{
+    const QString segno = temp.filePath(QStringLiteral("avviato"));
+    const QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$0\" > '" + QFile::encodeName(segno) + ".tmp' && mv '" +
+                              QFile::encodeName(segno) + ".tmp' '" + QFile::encodeName(segno) + "'\n";
+    server.PubblicaInfo(QStringLiteral("1.0.1.0"), script);
+    server.Pubblica("/setup.bin", script);
+    for (const bool alterato : {true, false}) {
+        SCOPED_TRACE(alterato ? "alterato" : "intatto");
+        host.Mostrati.clear();
+        QString armato;
+        TServiziConCartelle servizi;
+        TShellConCiclo shell;
+        shell.Ciclo = [&] {
+            PrgConf.UpgradeInfo.UrlFileIni = server.Url(QStringLiteral("/info.ini"));
+            PrgConf.UpgradeInfo.Build = QStringLiteral("1.0.0.0");
+            rispondiSi();
+            CheckUpgrade(true);
+            armato = PrgConf.LastCommandBeforeExit;
+            QFile f(armato);
+            if (alterato && f.open(QIODevice::Append))
+                f.write("# cambiato\n");
+        };
+        ImpostaAmbienteAvvio(&servizi, &shell, {QStringLiteral("/NOSPLASH")});
+        StartFramework(EdizioneSenzaArchivio);
+        ImpostaAmbienteAvvio(nullptr, nullptr, {});
+        ASSERT_EQ(armato, PrgConf.Dirs.Aggiornamenti + QStringLiteral("setup-kqw.bin"));
+        ASSERT_GE(host.Testi().size(), 1);
+        EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Nuova versione disponibile")));
+        if (alterato) {
+            ASSERT_EQ(host.Testi().size(), 2);
+            EXPECT_TRUE(host.Testi()[1].startsWith(QStringLiteral("Il programma di installazione scaricato non corrisponde più"))) << host.Testi()[1].toStdString();
+            EXPECT_FALSE(QFile::exists(armato));
+            continue;
+        }
+        EXPECT_EQ(host.Testi().size(), 1) << host.Testi().join(u'|').toStdString();
+        ASSERT_EQ(modoFile(armato), 0700);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(segno); }, LimiteAttesaMs));
+        QFile f(segno);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLocal8Bit(f.readAll()).trimmed(), armato);
+        QFile::remove(armato);
+    }
 }
 
 // Plain http is never asked: neither for the information nor for the installer it names.

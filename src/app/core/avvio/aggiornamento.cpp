@@ -10,15 +10,22 @@
 #include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/configurazione/prgconf.h"
 
+#include "app/core/avvio/avvio.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +50,31 @@ QString chiavePubblica()
     if (chiaveImpostata())
         return *chiaveImpostata();
     return impostazioniDiSistema().value(QStringLiteral("Aggiornamenti/ChiavePubblica")).toString().trimmed();
+}
+
+// The installer this run armed, with the information it was checked against: checked again
+// before it starts.
+struct TInstallatoreArmato {
+    QString NomeFile;
+    TInfoAggiornamento Info;
+};
+
+TInstallatoreArmato &installatoreArmato()
+{
+    static TInstallatoreArmato armato;
+    return armato;
+}
+
+void arma(const QString &nomeFile, const TInfoAggiornamento &info)
+{
+    installatoreArmato() = {nomeFile, info};
+    PrgConf.LastCommandBeforeExit = nomeFile;
+}
+
+void disarma()
+{
+    installatoreArmato() = {};
+    PrgConf.LastCommandBeforeExit.clear();
 }
 
 // The version of the program running, which an installer must pass.
@@ -171,6 +203,25 @@ bool installatoreValido(QFile &file, const TInfoAggiornamento &info)
     return !chiavePubblica().isEmpty() && !info.Firma.isEmpty() && firmaValida(file, info);
 }
 
+QString testoErrno(int codice)
+{
+    return QString::fromLocal8Bit(std::strerror(codice));
+}
+
+// The installer's file opened for its last check, closed however the check ends.
+struct TFileInstallatore {
+    explicit TFileInstallatore(const QString &nome)
+        : Fd(::open(QFile::encodeName(nome).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+    ~TFileInstallatore()
+    {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    TFileInstallatore(const TFileInstallatore &) = delete;
+    TFileInstallatore &operator=(const TFileInstallatore &) = delete;
+    int Fd;
+};
+
 } // namespace
 
 int ConfrontaVersioniAggiornamento(const QString &VersioneA, const QString &VersioneB)
@@ -233,7 +284,7 @@ bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento
 
 bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFile, const TDownloadCallBack &Callback)
 {
-    PrgConf.LastCommandBeforeExit.clear();
+    disarma();
     if (!IndirizzoSicuro(QUrl(Info.Url)))
         return false;
     if (!GetInetFileURL(Info.Url, NomeFile, Callback, {QStringLiteral("Funzione: ScaricaAggiornamento")}))
@@ -246,7 +297,7 @@ bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFil
                       titolo, tmErrore);
         return false;
     }
-    PrgConf.LastCommandBeforeExit = NomeFile;
+    arma(NomeFile, Info);
     return true;
 }
 
@@ -314,7 +365,7 @@ void CheckUpgrade(bool MostraMessaggi)
         const QString nomeFile = PrgConf.Dirs.Aggiornamenti + info.FileName;
         if (QFileInfo::exists(nomeFile) && VerificaFileAggiornamento(nomeFile, info)) {
             informaAggiornamento({QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile chiudere tutti i quadri ed uscire dall'applicazione.")});
-            PrgConf.LastCommandBeforeExit = nomeFile;
+            arma(nomeFile, info);
             return;
         }
         if (!finestraDownload() || !finestraDownload()(info, nomeFile))
@@ -351,6 +402,51 @@ void ScaricaAggiornamentoSenzaForm(const TInfoAggiornamento &Info)
                  QStringLiteral("Al termine dell'applicazione verrà avviato il programma di installazione:"), nomeFile});
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ScaricaAggiornamentoSenzaForm"), QString());
+    }
+}
+
+bool AvviaAggiornamentoArmato()
+{
+    const QString nome = PrgConf.LastCommandBeforeExit;
+    if (nome.isEmpty())
+        return false;
+    const TInstallatoreArmato armato = installatoreArmato();
+    disarma();
+    try {
+        // Read as it is now: no link, a regular file of this user, the installer that was checked
+        // at its download (another run, or anything else, may have changed it since).
+        const TFileInstallatore aperto(nome);
+        struct stat st {};
+        QFile file;
+        const bool valido = aperto.Fd >= 0 && ::fstat(aperto.Fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+                            file.open(aperto.Fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle) && armato.NomeFile == nome &&
+                            installatoreValido(file, armato.Info);
+        file.close();
+        if (!valido) {
+            if (armato.NomeFile == nome)
+                QFile::remove(nome);
+            ViewMessaggio({QStringLiteral("Il programma di installazione scaricato non corrisponde più all'aggiornamento pubblicato: "
+                                          "non viene avviato ed è stato eliminato."),
+                           QStringLiteral("Nome file: ") + nome, QString(),
+                           QStringLiteral("Ripetere la ricerca degli aggiornamenti al prossimo avvio del programma.")},
+                          titolo, tmErrore);
+            return false;
+        }
+        // executable for its user alone, on the file just checked
+        const int esito = ::fchmod(aperto.Fd, S_IRUSR | S_IWUSR | S_IXUSR);
+        const int errore = errno;
+        if (esito != 0 || !AvviaComandoDopoUscita(nome)) {
+            ViewMessaggioDettaglioTecnico({QStringLiteral("Impossibile avviare il programma di installazione:"), nome, QString(),
+                                           QStringLiteral("Avviarlo dalla cartella degli aggiornamenti o contattare l'assistenza.")},
+                                          {esito != 0 ? QStringLiteral("Permessi del file: ") + testoErrno(errore)
+                                                      : QStringLiteral("Avvio del processo non riuscito")},
+                                          titolo);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("AvviaAggiornamentoArmato"), QStringLiteral("Nome file: ") + nome);
+        return false;
     }
 }
 

@@ -9,7 +9,8 @@
 // <Versione>\nFileName=<FileName>\n" (UTF-8, no blank) followed by the installer's bytes: an older
 // signed installer announced as newer does not verify, and one announced as what it is is not newer
 // than the program running, which every installer must be, whether the program's information or the
-// reference tables' names it.
+// reference tables' names it. At the end the installer is checked again, made executable for its
+// user alone and started.
 
 #include "foundation/core/sistema/internet.h"
 
@@ -49,6 +50,12 @@ bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento
 // it; a file that does not match is deleted with a message. True only for a verified file; then
 // LastCommandBeforeExit names it.
 bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFile, const TDownloadCallBack &Callback);
+
+// After the program's end: the installer this run armed, read again as it is now (no link, a
+// regular file of this user) and checked as at its download, made executable for its user alone
+// and started. One that no longer verifies is deleted and not started; false with a message then,
+// or when it cannot start.
+bool AvviaAggiornamentoArmato();
 
 // Before a download: false when another program holds the file (after asking) or an old copy
 // cannot be deleted.

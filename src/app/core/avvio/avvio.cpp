@@ -1,5 +1,7 @@
 #include "app/core/avvio/avvio.h"
 
+#include "app/core/avvio/aggiornamento.h"
+
 #include "app/core/principale/eventiapp.h"
 #include "app/core/dichiarante/dichiarazionecorrente.h"
 #include "app/core/avvio/rigacomando.h"
@@ -411,7 +413,8 @@ bool DoneApplication()
 
 bool AvviaComandoDopoUscita(const QString &comando)
 {
-    // The command is a program file (a verified installer); it is started as such, never through a shell.
+    // The command is a program file (the installer AvviaAggiornamentoArmato checked and made
+    // executable); it is started as such, never through a shell.
     if (comando.isEmpty() || !QFileInfo(comando).isExecutable())
         return false;
     return QProcess::startDetached(comando, {});
@@ -434,6 +437,7 @@ void StartFramework(THandleEventCallBack Callback)
     HandleEventApp = nullptr;
     ImpostaCallbackEdizione(nullptr);
     ImpostaInfoLockPredefinita(nullptr);
+    // the installer downloaded in this run, checked again as it is now
     if (!PrgConf.LastCommandBeforeExit.isEmpty())
-        AvviaComandoDopoUscita(PrgConf.LastCommandBeforeExit);
+        AvviaAggiornamentoArmato();
 }

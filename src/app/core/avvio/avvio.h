@@ -12,7 +12,8 @@ class TShellAvvio;
 // are used; without a shell, no windows.
 void ImpostaAmbienteAvvio(TServiziAvvio *servizi, TShellAvvio *shell, const QStringList &parametri);
 
-// Runs the three phases with the edition's callback, then the command kept for after exit.
+// Runs the three phases with the edition's callback, then the installer kept for after exit
+// (AvviaAggiornamentoArmato).
 void StartFramework(THandleEventCallBack Callback);
 bool InitApplication();
 bool RunApplication();
@@ -20,5 +21,5 @@ bool DoneApplication();
 
 // Fills the configuration file names and flags of the record (folders must be set).
 void ImpostaNomiFileConfigurazione();
-// Starts a program with no shell in between; used for the command kept for after exit.
+// Starts a program with no shell in between; used for the installer kept for after exit.
 bool AvviaComandoDopoUscita(const QString &comando);
