@@ -64,8 +64,10 @@ class TServerProva {
 public:
     bool Avvia(QString &errore);
     void Ferma();
-    // A program of the server's user with the environment of a superuser on the local socket.
-    bool Esegui(const QString &programma, const QStringList &argomenti, const QByteArray &ingresso, QString &uscita);
+    // A program of the server's user with the environment of a superuser on the local socket
+    // (variabili: "NOME=valore" that change it).
+    bool Esegui(const QString &programma, const QStringList &argomenti, const QByteArray &ingresso, QString &uscita,
+                const QStringList &variabili = {});
     QString Cartella() const { return m_cartella.path(); }
     int Porta() const { return m_porta; }
 
@@ -82,7 +84,8 @@ QString TServerProva::binario(const QString &nome) const
     return m_bin.isEmpty() ? nome : m_bin + u'/' + nome;
 }
 
-bool TServerProva::Esegui(const QString &programma, const QStringList &argomenti, const QByteArray &ingresso, QString &uscita)
+bool TServerProva::Esegui(const QString &programma, const QStringList &argomenti, const QByteArray &ingresso, QString &uscita,
+                          const QStringList &variabili)
 {
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     for (const QString &k : ambiente.keys())
@@ -92,6 +95,8 @@ bool TServerProva::Esegui(const QString &programma, const QStringList &argomenti
     if (m_porta > 0)
         ambiente.insert(QStringLiteral("PGPORT"), QString::number(m_porta));
     ambiente.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
+    for (const QString &v : variabili)
+        ambiente.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
     QProcess p;
     p.setProcessEnvironment(ambiente);
     p.setWorkingDirectory(Cartella());
@@ -459,4 +464,48 @@ TEST_F(DbUfficio, DalReadmeAlRestoreDelProprietario)
     FreeLocks();
     FreeConnessioneSQLServer();
     avvia(Postazioni[1], true);
+}
+
+// The set-up script run again by the server's superuser: with the server out of reach it says so
+// before it asks a password; a role of the server that is not a workstation of this office (the
+// superuser, any other role) is refused before anything changes; a rerun only adds, a new
+// workstation, and leaves revoked what the owner revoked.
+TEST_F(DbUfficio, LoScriptRifiutaUnRuoloEstraneoEDiNuovoSoloAggiunge)
+{
+    QString uscita;
+    const auto sql = [&](const QString &istruzione) {
+        const bool esito = server->Esegui(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"),
+                                                                  QStringLiteral("-d"), QStringLiteral("redditi"), QStringLiteral("-c"),
+                                                                  istruzione},
+                                          {}, uscita);
+        EXPECT_TRUE(esito) << istruzione.toStdString() << ": " << uscita.toStdString();
+        return uscita.trimmed();
+    };
+    const auto script = [&](const QStringList &postazioni, const QByteArray &passwords, const QStringList &ambiente = {}) {
+        return server->Esegui(QStringLiteral("bash"),
+                              QStringList{QStringLiteral("server-ufficio.sh"), QStringLiteral("127.0.0.1/32"), QStringLiteral("server.crt"),
+                                          QStringLiteral("server.key")} +
+                                  postazioni,
+                              passwords, uscita, ambiente);
+    };
+    EXPECT_FALSE(script({QStringLiteral("postazione3")}, {}, {QStringLiteral("PGPORT=1")}));
+    EXPECT_TRUE(uscita.startsWith(QStringLiteral("Server PostgreSQL non raggiungibile"))) << uscita.toStdString();
+
+    sql(QStringLiteral("create role estraneo login"));
+    for (const QString &ruolo : {QStringLiteral("postgres"), QStringLiteral("estraneo")}) {
+        EXPECT_FALSE(script(Postazioni + QStringList{ruolo}, {})) << ruolo.toStdString() << ": " << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(QStringLiteral("Il ruolo ") + ruolo + QStringLiteral(" esiste già e non è una postazione di questo ufficio")))
+            << uscita.toStdString();
+        EXPECT_EQ(sql(QStringLiteral("select string_agg(r.rolname, ',' order by r.rolname) from pg_auth_members m join pg_roles r on "
+                                     "r.oid = m.member where m.roleid = 'studio'::regrole")),
+                  Postazioni.join(u','));
+    }
+
+    sql(QStringLiteral("revoke temporary on database redditi from studio"));
+    const QByteArray nuova = (password(QStringLiteral("postazione3")) + u'\n' + password(QStringLiteral("postazione3")) + u'\n').toUtf8();
+    EXPECT_TRUE(script(Postazioni + QStringList{QStringLiteral("postazione3")}, nuova)) << uscita.toStdString();
+    EXPECT_EQ(sql(QStringLiteral("select has_database_privilege('studio', 'redditi', 'TEMPORARY')")), QStringLiteral("f"));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from pg_auth_members where member = 'postazione3'::regrole and roleid = 'studio'::regrole")),
+              QStringLiteral("1"));
+    sql(QStringLiteral("grant temporary on database redditi to studio"));
 }
