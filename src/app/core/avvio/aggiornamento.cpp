@@ -65,13 +65,13 @@ TInstallatoreArmato &installatoreArmato()
     return armato;
 }
 
-void arma(const QString &nomeFile, const TInfoAggiornamento &info)
+void armaInstallatore(const QString &nomeFile, const TInfoAggiornamento &info)
 {
     installatoreArmato() = {nomeFile, info};
     PrgConf.LastCommandBeforeExit = nomeFile;
 }
 
-void disarma()
+void disarmaInstallatore()
 {
     installatoreArmato() = {};
     PrgConf.LastCommandBeforeExit.clear();
@@ -203,7 +203,7 @@ bool installatoreValido(QFile &file, const TInfoAggiornamento &info)
     return !chiavePubblica().isEmpty() && !info.Firma.isEmpty() && firmaValida(file, info);
 }
 
-QString testoErrno(int codice)
+QString testoErroreInstallatore(int codice)
 {
     return QString::fromLocal8Bit(std::strerror(codice));
 }
@@ -284,7 +284,7 @@ bool VerificaFileAggiornamento(const QString &NomeFile, const TInfoAggiornamento
 
 bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFile, const TDownloadCallBack &Callback)
 {
-    disarma();
+    disarmaInstallatore();
     if (!IndirizzoSicuro(QUrl(Info.Url)))
         return false;
     if (!GetInetFileURL(Info.Url, NomeFile, Callback, {QStringLiteral("Funzione: ScaricaAggiornamento")}))
@@ -297,7 +297,7 @@ bool ScaricaAggiornamento(const TInfoAggiornamento &Info, const QString &NomeFil
                       titolo, tmErrore);
         return false;
     }
-    arma(NomeFile, Info);
+    armaInstallatore(NomeFile, Info);
     return true;
 }
 
@@ -365,7 +365,7 @@ void CheckUpgrade(bool MostraMessaggi)
         const QString nomeFile = PrgConf.Dirs.Aggiornamenti + info.FileName;
         if (QFileInfo::exists(nomeFile) && VerificaFileAggiornamento(nomeFile, info)) {
             informaAggiornamento({QStringLiteral("Per effettuare l'aggiornamento del programma, è indispensabile chiudere tutti i quadri ed uscire dall'applicazione.")});
-            arma(nomeFile, info);
+            armaInstallatore(nomeFile, info);
             return;
         }
         if (!finestraDownload() || !finestraDownload()(info, nomeFile))
@@ -411,7 +411,7 @@ bool AvviaAggiornamentoArmato()
     if (nome.isEmpty())
         return false;
     const TInstallatoreArmato armato = installatoreArmato();
-    disarma();
+    disarmaInstallatore();
     try {
         // Read as it is now: no link, a regular file of this user, the installer that was checked
         // at its download (another run, or anything else, may have changed it since).
@@ -438,7 +438,7 @@ bool AvviaAggiornamentoArmato()
         if (esito != 0 || !AvviaComandoDopoUscita(nome)) {
             ViewMessaggioDettaglioTecnico({QStringLiteral("Impossibile avviare il programma di installazione:"), nome, QString(),
                                            QStringLiteral("Avviarlo dalla cartella degli aggiornamenti o contattare l'assistenza.")},
-                                          {esito != 0 ? QStringLiteral("Permessi del file: ") + testoErrno(errore)
+                                          {esito != 0 ? QStringLiteral("Permessi del file: ") + testoErroreInstallatore(errore)
                                                       : QStringLiteral("Avvio del processo non riuscito")},
                                           titolo);
             return false;

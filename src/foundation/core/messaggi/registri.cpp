@@ -15,7 +15,7 @@ const QString Omesso = QStringLiteral("<omesso>");
 // Texts between apostrophes (a doubled one inside) or double quotes, the program's way of writing
 // a literal, and the server's way of quoting a value; numbers standing alone (not the digits of a
 // name such as key1 or tbl_2025).
-const QRegularExpression &letterale()
+const QRegularExpression &letteraleRegistro()
 {
     static const QRegularExpression r(QStringLiteral("'(?:[^']|'')*'?|\"[^\"]*\"?|(?<![\\w.])[-+]?\\d+(?:[.,]\\d+)?(?![\\w.])"));
     return r;
@@ -35,7 +35,7 @@ QString formaRigaServer(QString riga)
     if (!m.hasMatch())
         return riga;
     QString testo = riga.mid(m.capturedEnd());
-    testo.replace(letterale(), QStringLiteral("?"));
+    testo.replace(letteraleRegistro(), QStringLiteral("?"));
     testo.replace(rigaElencata, QStringLiteral("(?)"));
     return riga.left(m.capturedEnd()) + testo;
 }
@@ -45,7 +45,7 @@ QString formaRigaServer(QString riga)
 QString FormaIstruzioneSQL(const QString &SQL)
 {
     QString forma = SQL;
-    forma.replace(letterale(), QStringLiteral("?"));
+    forma.replace(letteraleRegistro(), QStringLiteral("?"));
     return forma.simplified();
 }
 
