@@ -870,9 +870,9 @@ TEST_F(DbRicalcoloEFile, LaPerditaSiTrasmette)
     }
 }
 
-// A non-operating partnership with the limit of the minimum income left empty: RS20 carries the
-// minimum (RS18 col. 5, no reliefs), RN1 is raised to it from a loss, and the file is accepted; a
-// limit typed in the mask is no line of the form and does not stop the file.
+// A non-operating partnership with the limit of the minimum income left empty, or typed above the
+// minimum: RS20 carries the minimum (RS18 col. 5, no reliefs), RN1 is raised to it from a loss, and
+// the file is accepted.
 TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
 {
     const struct {
@@ -880,7 +880,7 @@ TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
         const char *RS20, *RN1;
     } casi[] = {
         {"null", "RS020001=7500", "RN001001=7500"},
-        {"5000", "RS020001=5000", "RN001001=5000"},
+        {"9000", "RS020001=7500", "RN001001=7500"},
     };
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.Limite);
@@ -902,6 +902,92 @@ TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
         EXPECT_TRUE(campi.contains(QLatin1String(caso.RS20))) << campi.join(u' ').toStdString();
         EXPECT_TRUE(campi.contains(QLatin1String(caso.RN1))) << campi.join(u' ').toStdString();
     }
+}
+
+// A limit typed below the minimum income (titles worth 1,000,000 in each of three periods, revenues
+// of 2,000: minimum 7,500) lowers RS20 as the form's prospect allows, down to 1, and RN1 with it when
+// the income is below; RS20 is then below what the catalog makes it (RS18 col. 5 less RS19 col. 4):
+// the rules of the file ask, and verification asks before marking the return verified, naming RS20
+// and the minimum (No leaves it unverified). Without a limit, or with one above the minimum, nothing
+// is asked.
+TEST_F(DbRicalcoloEFile, IlLimiteDelRedditoMinimoChiedePrimaDellaVerifica)
+{
+    const struct {
+        const char *Limite, *Reddito;
+        const char *RS20, *RN1;
+        bool Chiede;
+    } casi[] = {
+        {"null", "-19916", "RS020001=7500", "RN001001=7500", false},
+        {"9000", "-19916", "RS020001=7500", "RN001001=7500", false},
+        {"5000", "-19916", "RS020001=5000", "RN001001=5000", true},
+        {"1", "-19916", "RS020001=1", "RN001001=1", true},
+        {"1547", "80530", "RS020001=1547", "RN001001=80530", true},
+    };
+    ServiziTelematico().DifettiDichiarazione = [](const TPrgConfCurrDich &d) { return DifettiDichiarazioneNelFile(d); };
+    ServiziQuadri().ApriDatoMancante = [](const TPrgConfCurrDich &, const TDatoMancante &) {};
+    TSessioneDichiarante sessione;
+    sessione.AggiornaLookupAnagraficaDichiarante();
+    sessione.TestoDichiarante = CfSocieta;
+    ASSERT_TRUE(sessione.ConvalidaDichiarante(true, false)) << host.TestiUniti().toStdString();
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(std::string(caso.Limite) + " " + caso.Reddito);
+        ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+        for (int q : {QuadroRS, QuadroRF})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        const QString reddito = QLatin1String(caso.Reddito);
+        const bool perdita = reddito.startsWith(u'-');
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, %3, rf_1160, rf_162, rf_1170, f43_2) values ('%2', %4, %5, %5, %5, %5)")
+                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta, perdita ? QStringLiteral("rf_119") : QStringLiteral("rf_118"),
+                                 perdita ? reddito.mid(1) : reddito, reddito)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs_1904, rs_1905, rs_1906, rs_1929, rs_1953, "
+                                       "rs_1954, rs_1955, rs_1956, rs_5022) values ('%2', 1, 'RF', 1000000, 1000000, 1000000, 3, "
+                                       "2000, 2000, 2000, 3, %3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRS), CfSocieta, QLatin1String(caso.Limite))));
+        TArgomentiMaschera a;
+        ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRS, true, std::make_unique<TQuadroRS>(), a));
+        ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a));
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.TestiUniti().toStdString();
+        // the file carries what the prospect computed; the rules ask of RS20 alone
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+        {
+            TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
+            ScriviTestaDiProva(t);
+            ASSERT_TRUE(ScriviDichiarazioneKQW(t, PrgConf.CurrDich)) << host.TestiUniti().toStdString();
+            ASSERT_TRUE(t.Dealloca(true));
+        }
+        const QStringList campi = campiC(RecordDelFile(ris)).values(1);
+        EXPECT_TRUE(campi.contains(QLatin1String("RS018005=7500"))) << campi.join(u' ').toStdString();
+        EXPECT_TRUE(campi.contains(QLatin1String(caso.RS20))) << campi.join(u' ').toStdString();
+        EXPECT_TRUE(campi.contains(QLatin1String(caso.RN1))) << campi.join(u' ').toStdString();
+        const TRegoleCoerenza edizione = RegoleCoerenzaEdizione();
+        const TEsitoRegoleFile regole = ControllaRegoleFile(ris, edizione);
+        ASSERT_TRUE(regole.Letto()) << regole.Errore.toStdString();
+        QStringList violate;
+        for (const TViolazioneRegola &v : regole.Violazioni)
+            violate << v.Campo + (v.Gravita() == TGravitaRegola::Chiede ? QStringLiteral(":chiede") : QStringLiteral(":altro"));
+        EXPECT_EQ(violate, caso.Chiede ? QStringList{QStringLiteral("RS020001:chiede")} : QStringList());
+        // verification asks, naming RS20 and the minimum; No keeps it unverified
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        if (caso.Chiede)
+            host.Rispondi(101);
+        EXPECT_EQ(sessione.CambiaDichiarazioneVerificata(true), !caso.Chiede) << host.TestiUniti().toStdString();
+        EXPECT_EQ(IsDichiarazioneVerificata(CfSocieta), !caso.Chiede);
+        if (caso.Chiede) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+            const QString domanda = host.Testi()[0];
+            EXPECT_TRUE(domanda.contains(QStringLiteral("RS020001")) && domanda.contains(QStringLiteral("7500")) &&
+                        domanda.contains(QStringLiteral("Segnare comunque la dichiarazione come verificata?")))
+                << domanda.toStdString();
+        } else {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        }
+        host.Mostrati.clear();
+    }
+    ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+    sessione.RilasciaDichiarante();
+    ServiziTelematico() = {};
 }
 
 // Every line of RX with a credit (where the form has the column), an excess payment and the refund
