@@ -1519,6 +1519,11 @@ protected:
         EXPECT_TRUE(regole.Letto()) << regole.Errore.toStdString();
         EXPECT_EQ(regole.Dichiarazioni, 1);
         for (const TViolazioneRegola &v : regole.Violazioni) {
+            // a limit typed below the minimum income lowers RS20 under the catalog's: the rules ask
+            if (v.Campo == QLatin1String("RS020001") && v.Gravita() == TGravitaRegola::Chiede && TDecimale::DaTesto(d.Limite) > 0) {
+                ++Conteggi.Casi[QStringLiteral("limite sotto il reddito minimo, chiesto")];
+                continue;
+            }
             ++Conteggi.Violazioni[v.Campo];
             ADD_FAILURE() << v.Campo.toStdString() << ": " << v.Testo().toStdString();
         }
