@@ -90,7 +90,7 @@ bool semina(const QString &Chiave)
               inserisci(Chiave, QuadroTR, {s("tr005001"), s("tr005002")}, {70, 30}, 1) &&
               inserisci(Chiave, QuadroCP, {s("cp001001"), s("cp007004"), s("cp003002")}, {2000, 50, 25}) &&
               inserisci(Chiave, QuadroRN, {s("rn_144")}, {0}) &&
-              inserisci(Chiave, QuadroRX, {s("rx012002"), s("rx012004"), s("rx19_1"), s("rx19_5"), s("rx19_6")}, {500, 400, 100, 30, 20}) &&
+              inserisci(Chiave, QuadroRX, {s("rx012003"), s("rx012004"), s("rx19_1"), s("rx19_5"), s("rx19_6")}, {500, 400, 100, 30, 20}) &&
               inserisci(Chiave, QuadroRateizzazione, {s("flag"), s("nratemax"), s("nrate")}, {1, 6, 9});
     for (int n = 1; ok && n <= 13; ++n)
         ok = inserisci(Chiave, QuadroRP, {s("x2"), s("x4"), s("x5")}, {10, QString::number(n), 100.5 * n}, n);

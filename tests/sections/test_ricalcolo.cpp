@@ -16,7 +16,7 @@ namespace {
 
 class DbRicalcolo : public TConRicalcolo<TProvaQuadroDb> {
 protected:
-    // RF income, RQ's tax (RX12's debt), two partners, an RX row whose refund exceeds its credit and
+    // RF income, RQ's tax (RX12's debt), two partners, an RX row whose refund exceeds its excess payment and
     // that still holds the debt an earlier version took over into RX6, and instalment options whose
     // number exceeds the plan's maximum.
     static void Dichiarazione()
@@ -24,7 +24,7 @@ protected:
         Semina(QuadroRF, {{"f43_2", 30000}}, 1);
         Semina(QuadroRQ, {{"rq024004", 100}}, 1);
         DueSoci();
-        Semina(QuadroRX, {{"rx008002", 500}, {"rx008004", 600}, {"rx009001", 40}, {"rx006001", 70}});
+        Semina(QuadroRX, {{"rx008003", 500}, {"rx008004", 600}, {"rx009001", 40}, {"rx006001", 70}});
         Semina(QuadroRateizzazione, {{"flag", 1}, {"nratemax", 6}, {"nrate", 9}});
     }
     static QStringList Tutto()
@@ -59,8 +59,11 @@ TEST_F(DbRicalcolo, LaCatenaInteraEIdempotente)
     EXPECT_EQ(Importo(QuadroRX, "rx008005"), 0);
     EXPECT_EQ(Importo(QuadroRX, "rx009001"), 40);
     EXPECT_EQ(RateScelte(), 6);
-    // the outcome where the user looks: each step, RN's total and each partner's share
-    ASSERT_EQ(host.Mostrati.size(), 1);
+    // the refund lowered to the line, as RX's step says; then the outcome where the user looks:
+    // each step, RN's total and each partner's share
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Rigo RX8, rimborso: 600,00 diventa 500,00"))) << host.Testi()[0].toStdString();
+    host.Mostrati.removeFirst();
     EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Informazione);
     EXPECT_EQ(host.Testi()[0], QStringLiteral("Ricalcolo completato.\r\n\r\nRN: ricalcolato\r\n"
                                               "RO parte 2 (soci): ricalcolate le quote di 2 soci\r\nRX: ricalcolato\r\n"

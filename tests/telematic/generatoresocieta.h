@@ -2,7 +2,7 @@
 // A seeded generator of varied partnerships: profit or loss with increases and decreases, losses of
 // the period and of earlier periods, a non-operating company around its presumed revenues, 2 to 5
 // partners whose quotas do not divide the amounts evenly, land and buildings, RT, RV and RX
-// refunds. The numbers come from std::mt19937 alone (its sequence is fixed by the standard) scaled
+// refunds against excess payments and credits. The numbers come from std::mt19937 alone (its sequence is fixed by the standard) scaled
 // by modulo, so a seed gives the same declaration on every machine and library.
 
 #include "support/cifradicontrollo.h"
@@ -56,9 +56,9 @@ struct TDichiarazioneGenerata {
     // RV line 1: book and tax values, opening, increases, decreases
     bool Riconciliazione = false;
     qint64 Iniziale = 0, Incrementi = 0, Decrementi = 0;
-    // RX: a credit and the refund asked for, on one of RX4, RX5, RX7, RX12
+    // RX: the excess payment (and the credit, on a line whose form has it) and the refund asked for
     int RigoRX = 0;
-    QString Credito, Rimborso;  // amounts as typed, now and then with cents
+    QString Credito, Eccedenza, Rimborso;  // amounts as typed, now and then with cents; Credito empty: none
 
     // One line that tells what the declaration holds, to replay it.
     QString Descrizione() const
@@ -68,7 +68,7 @@ struct TDichiarazioneGenerata {
             soci << s.Quota + s.Qualifica;
         return QStringLiteral("seme %1, dichiarazione %2: natura %3, risultato %4, aumenti %5+%6, diminuzioni %7+%8, perdite %9/%10/%11, "
                               "non operativa %12 (titoli %13, ricavi %14, limite '%15'), soci %16, terreni [%17], fabbricati [%18], "
-                              "RT %19-%20, RV %21, RX%22 credito %23 rimborso %24")
+                              "RT %19-%20, RV %21, RX%22 credito '%23' eccedenza %24 rimborso %25")
             .arg(Seme)
             .arg(Indice)
             .arg(NaturaGiuridica, Risultato)
@@ -88,6 +88,7 @@ struct TDichiarazioneGenerata {
             .arg(Riconciliazione ? QStringLiteral("%1+%2-%3").arg(Iniziale).arg(Incrementi).arg(Decrementi) : QStringLiteral("no"))
             .arg(RigoRX)
             .arg(Credito)
+            .arg(Eccedenza)
             .arg(Rimborso);
     }
 
@@ -202,14 +203,17 @@ public:
             d.Decrementi = tra(0, int(d.Iniziale + d.Incrementi));
         }
         if (tra(0, 1)) {
-            static const int righi[] = {4, 5, 7, 12};
-            d.RigoRX = righi[tra(0, 3)];
-            const qint64 credito = tra(1, 5000);
-            // a refund of 12 euros or less, one just above, one within the credit, one above it
+            // lines with an excess payment alone, and RX2, RX14, RX15 with their credit too
+            static const int righi[] = {2, 4, 5, 7, 8, 11, 12, 13, 14, 15, 16, 17, 21};
+            d.RigoRX = righi[tra(0, 12)];
+            const qint64 eccedenza = tra(1, 5000);
+            // a refund of 12 euros or less, one just above, one within the line, one above it
             const int r = tra(0, 3);
-            const qint64 rimborso = r == 0 ? tra(1, 12) : r == 1 ? 12 : r == 2 ? tra(13, int(std::max<qint64>(13, credito))) : credito + tra(1, 3000);
-            d.Credito = importo(credito, tra(0, 2) == 0);
+            const qint64 rimborso = r == 0 ? tra(1, 12) : r == 1 ? 12 : r == 2 ? tra(13, int(std::max<qint64>(13, eccedenza))) : eccedenza + tra(1, 3000);
+            d.Eccedenza = importo(eccedenza, tra(0, 2) == 0);
             d.Rimborso = r == 1 ? importo(12, true) : importo(rimborso, tra(0, 2) == 0);
+            if ((d.RigoRX == 2 || d.RigoRX == 14 || d.RigoRX == 15) && tra(0, 1))
+                d.Credito = importo(tra(1, 3000), tra(0, 2) == 0);
         }
         return d;
     }

@@ -630,7 +630,9 @@ TEST_F(DbGeneraTelematico, ValoreSenzaRigoEColonnaFermaLaDichiarazione)
         {25, "rx001001, rx004001", "80, 90", "", "RX004001=90"},
         {25, "rx003001", "70", "Quadro RX: |Rigo RX3 (edizioni precedenti): importo a debito (valore 70)", ""},
         // the taxes the take-over writes, each in its form line; a working column does not stop it
-        {25, "rx005001, rx012001, rx021001, rx004002", "50, 60, 70, 30", "", "RX021001=70"},
+        {25, "rx005001, rx012001, rx021001, rx004005", "50, 60, 70, 30", "", "RX021001=70"},
+        // a credit in the column RX4 of the form does not have: named, and the file stops
+        {25, "rx004002, rx004003", "30, 30", "Quadro RX: |Rigo RX4: credito (colonna che il modello non ha", ""},
         {25, "rx005001, rx012001", "50, 60", "", "RX012001=60"},
         {25, "rx19_5", "15", "Quadro RX: |Rigo RX19 (edizioni precedenti): prima parte utilizzata", ""},
         {17, "key2, rv_107, rv_112, rv001003", "1, 100, -40, 'X'", "", "RV001005=100"},
@@ -868,9 +870,9 @@ TEST_F(DbRicalcoloEFile, LaPerditaSiTrasmette)
     }
 }
 
-// A non-operating partnership with the limit of the minimum income left empty: RS20 carries the
-// minimum (RS18 col. 5, no reliefs), RN1 is raised to it from a loss, and the file is accepted; a
-// limit typed in the mask is no line of the form and does not stop the file.
+// A non-operating partnership with the limit of the minimum income left empty, or typed above the
+// minimum: RS20 carries the minimum (RS18 col. 5, no reliefs), RN1 is raised to it from a loss, and
+// the file is accepted.
 TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
 {
     const struct {
@@ -878,7 +880,7 @@ TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
         const char *RS20, *RN1;
     } casi[] = {
         {"null", "RS020001=7500", "RN001001=7500"},
-        {"5000", "RS020001=5000", "RN001001=5000"},
+        {"9000", "RS020001=7500", "RN001001=7500"},
     };
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.Limite);
@@ -902,30 +904,157 @@ TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
     }
 }
 
-// RX12's credit of 100 with the refund asked: above the credit it is capped, 12 euros or less it is
-// not paid and stays to offset; the file carries what "Ricalcolo" left and is accepted.
+// A limit typed below the minimum income (titles worth 1,000,000 in each of three periods, revenues
+// of 2,000: minimum 7,500) lowers RS20 as the form's prospect allows, down to 1, and RN1 with it when
+// the income is below; RS20 is then below what the catalog makes it (RS18 col. 5 less RS19 col. 4):
+// the rules of the file ask, and verification asks before marking the return verified, naming RS20
+// and the minimum (No leaves it unverified). Without a limit, or with one above the minimum, nothing
+// is asked.
+TEST_F(DbRicalcoloEFile, IlLimiteDelRedditoMinimoChiedePrimaDellaVerifica)
+{
+    const struct {
+        const char *Limite, *Reddito;
+        const char *RS20, *RN1;
+        bool Chiede;
+    } casi[] = {
+        {"null", "-19916", "RS020001=7500", "RN001001=7500", false},
+        {"9000", "-19916", "RS020001=7500", "RN001001=7500", false},
+        {"5000", "-19916", "RS020001=5000", "RN001001=5000", true},
+        {"1", "-19916", "RS020001=1", "RN001001=1", true},
+        {"1547", "80530", "RS020001=1547", "RN001001=80530", true},
+    };
+    ServiziTelematico().DifettiDichiarazione = [](const TPrgConfCurrDich &d) { return DifettiDichiarazioneNelFile(d); };
+    ServiziQuadri().ApriDatoMancante = [](const TPrgConfCurrDich &, const TDatoMancante &) {};
+    TSessioneDichiarante sessione;
+    sessione.AggiornaLookupAnagraficaDichiarante();
+    sessione.TestoDichiarante = CfSocieta;
+    ASSERT_TRUE(sessione.ConvalidaDichiarante(true, false)) << host.TestiUniti().toStdString();
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(std::string(caso.Limite) + " " + caso.Reddito);
+        ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+        for (int q : {QuadroRS, QuadroRF})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        const QString reddito = QLatin1String(caso.Reddito);
+        const bool perdita = reddito.startsWith(u'-');
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, %3, rf_1160, rf_162, rf_1170, f43_2) values ('%2', %4, %5, %5, %5, %5)")
+                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta, perdita ? QStringLiteral("rf_119") : QStringLiteral("rf_118"),
+                                 perdita ? reddito.mid(1) : reddito, reddito)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs_1904, rs_1905, rs_1906, rs_1929, rs_1953, "
+                                       "rs_1954, rs_1955, rs_1956, rs_5022) values ('%2', 1, 'RF', 1000000, 1000000, 1000000, 3, "
+                                       "2000, 2000, 2000, 3, %3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRS), CfSocieta, QLatin1String(caso.Limite))));
+        TArgomentiMaschera a;
+        ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRS, true, std::make_unique<TQuadroRS>(), a));
+        ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a));
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.TestiUniti().toStdString();
+        // the file carries what the prospect computed; the rules ask of RS20 alone
+        TAmbienteTelematico ambiente(CfSocieta);
+        const QString ris = ambiente.Percorso(QStringLiteral("ris.tel"));
+        {
+            TScrittoreFornitura t(ris, QString(), true, TELEMATICO);
+            ScriviTestaDiProva(t);
+            ASSERT_TRUE(ScriviDichiarazioneKQW(t, PrgConf.CurrDich)) << host.TestiUniti().toStdString();
+            ASSERT_TRUE(t.Dealloca(true));
+        }
+        const QStringList campi = campiC(RecordDelFile(ris)).values(1);
+        EXPECT_TRUE(campi.contains(QLatin1String("RS018005=7500"))) << campi.join(u' ').toStdString();
+        EXPECT_TRUE(campi.contains(QLatin1String(caso.RS20))) << campi.join(u' ').toStdString();
+        EXPECT_TRUE(campi.contains(QLatin1String(caso.RN1))) << campi.join(u' ').toStdString();
+        const TRegoleCoerenza edizione = RegoleCoerenzaEdizione();
+        const TEsitoRegoleFile regole = ControllaRegoleFile(ris, edizione);
+        ASSERT_TRUE(regole.Letto()) << regole.Errore.toStdString();
+        QStringList violate;
+        for (const TViolazioneRegola &v : regole.Violazioni)
+            violate << v.Campo + (v.Gravita() == TGravitaRegola::Chiede ? QStringLiteral(":chiede") : QStringLiteral(":altro"));
+        EXPECT_EQ(violate, caso.Chiede ? QStringList{QStringLiteral("RS020001:chiede")} : QStringList());
+        // verification asks, naming RS20 and the minimum; No keeps it unverified
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        if (caso.Chiede)
+            host.Rispondi(101);
+        EXPECT_EQ(sessione.CambiaDichiarazioneVerificata(true), !caso.Chiede) << host.TestiUniti().toStdString();
+        EXPECT_EQ(IsDichiarazioneVerificata(CfSocieta), !caso.Chiede);
+        if (caso.Chiede) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+            const QString domanda = host.Testi()[0];
+            EXPECT_TRUE(domanda.contains(QStringLiteral("RS020001")) && domanda.contains(QStringLiteral("7500")) &&
+                        domanda.contains(QStringLiteral("Segnare comunque la dichiarazione come verificata?")))
+                << domanda.toStdString();
+        } else {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        }
+        host.Mostrati.clear();
+    }
+    ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+    sessione.RilasciaDichiarante();
+    ServiziTelematico() = {};
+}
+
+// Every line of RX with a credit (where the form has the column), an excess payment and the refund
+// asked, through "Ricalcolo", the writer, the record check and the rules: the refund filed is what
+// the line files, lowered to it or not asked at 12 euros or less (and the message says so); refund
+// and remainder filed add up to the line's credit and excess payment as filed, in whole euros. A
+// second "Ricalcolo" changes nothing and says nothing.
 TEST_F(DbRicalcoloEFile, IRimborsiDelQuadroRX)
 {
     const struct {
-        const char *Rimborso;
-        QStringList Attesi;
+        const char *Rigo;  // "012": line RX12
+        const char *Credito, *Eccedenza, *Rimborso;
+        QStringList Attesi;   // the line's columns 2 to 5 as filed
+        const char *Cambio;  // what the message says, empty when the refund stays
     } casi[] = {
-        {"5", {"RX012005=100"}},
-        {"12", {"RX012005=100"}},
-        {"13", {"RX012004=13", "RX012005=87"}},
-        {"150", {"RX012004=100"}},
+        {"001", nullptr, "100.40", "50.50", {"RX001003=100", "RX001004=51", "RX001005=49"}, ""},
+        {"002", "100", "0.60", "12.50", {"RX002002=100", "RX002003=1", "RX002004=13", "RX002005=88"}, ""},
+        {"002", "100", nullptr, "50", {"RX002002=100", "RX002004=50", "RX002005=50"}, ""},
+        {"004", nullptr, "100", "13", {"RX004003=100", "RX004004=13"}, ""},
+        {"005", nullptr, "30", "45", {"RX005003=30", "RX005004=30"}, "Rigo RX5, rimborso: 45,00 diventa 30,00"},
+        {"007", nullptr, "100", "12.49", {"RX007003=100"}, "Rigo RX7, rimborso: 12,49 diventa 0,00"},
+        {"008", nullptr, "100", "50", {"RX008003=100", "RX008004=50", "RX008005=50"}, ""},
+        {"011", nullptr, "100", "150", {"RX011003=100", "RX011004=100"}, "Rigo RX11, rimborso: 150,00 diventa 100,00"},
+        {"012", nullptr, "100", "50", {"RX012003=100", "RX012004=50", "RX012005=50"}, ""},
+        {"012", nullptr, "100", "12.50", {"RX012003=100", "RX012004=13", "RX012005=87"}, ""},
+        {"012", nullptr, "100", "5", {"RX012003=100", "RX012005=100"}, "Rigo RX12, rimborso: 5,00 diventa 0,00"},
+        {"013", nullptr, "100", "13", {"RX013003=100", "RX013004=13", "RX013005=87"}, ""},
+        {"014", "60", "40", "70", {"RX014002=60", "RX014003=40", "RX014004=70", "RX014005=30"}, ""},
+        {"015", "100", nullptr, "5", {"RX015002=100", "RX015005=100"}, "Rigo RX15, rimborso: 5,00 diventa 0,00"},
+        {"016", nullptr, "100", "100", {"RX016003=100", "RX016004=100"}, ""},
+        {"017", nullptr, "100", "30", {"RX017003=100", "RX017004=30", "RX017005=70"}, ""},
+        {"018", nullptr, "20", "25", {"RX018003=20", "RX018004=20"}, "Rigo RX18, rimborso: 25,00 diventa 20,00"},
+        {"021", nullptr, "20", "35", {"RX021003=20", "RX021004=20"}, "Rigo RX21, rimborso: 35,00 diventa 20,00"},
     };
     for (const auto &caso : casi) {
-        SCOPED_TRACE(caso.Rimborso);
+        const QString rigo = QLatin1String(caso.Rigo);
+        SCOPED_TRACE(("RX" + rigo + " " + QLatin1String(caso.Rimborso)).toStdString());
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRX), CfSocieta)));
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rx012002, rx012004) values ('%2', 100, %3)")
-                            .arg(NomeTabellaDaIdRes(QuadroRX), CfSocieta, QLatin1String(caso.Rimborso))));
+        QStringList colonne{QStringLiteral("key1")}, valori{u'\'' + CfSocieta + u'\''};
+        for (const auto &[colonna, valore] : {std::pair{"002", caso.Credito}, {"003", caso.Eccedenza}, {"004", caso.Rimborso}})
+            if (valore) {
+                colonne << QStringLiteral("rx") + rigo + QLatin1String(colonna);
+                valori << QLatin1String(valore);
+            }
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRX), colonne.join(u','), valori.join(u','))));
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.TestiUniti().toStdString();
+        if (*caso.Cambio) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(QLatin1String(caso.Cambio))) << host.Testi()[0].toStdString();
+        } else {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        }
+        host.Mostrati.clear();
         QStringList rx;
+        TDecimale credito, rimborso;
         for (const QString &c : RicalcolaEScrivi())
-            if (c.startsWith(QLatin1String("RX012")))
+            if (c.startsWith(QStringLiteral("RX") + rigo) && c.mid(5, 3) >= QLatin1String("002")) {
                 rx << c;
+                (c.mid(5, 3) <= QLatin1String("003") ? credito : rimborso) += TDecimale::DaTesto(c.mid(9));
+            }
         rx.sort();
         EXPECT_EQ(rx, caso.Attesi);
+        // refund and remainder make the line's credit and excess payment, where the file has both
+        if (rigo != QLatin1String("004") && rigo != QLatin1String("005") && rigo != QLatin1String("007") && rigo != QLatin1String("021"))
+            EXPECT_EQ(rimborso, credito);
     }
 }
 
@@ -952,7 +1081,7 @@ TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
         int QuadroAperto;     // 0: none opened
     } casi[] = {
         // a refund of 5 euros typed in RX12 (a refund is more than 12 euros): blocking
-        {"rimborso di 5 euro", QStringLiteral("insert into %1 (key1, rx012002, rx012004) values ('%2', 100, 5)").arg(rx, CfSocieta),
+        {"rimborso di 5 euro", QStringLiteral("insert into %1 (key1, rx012003, rx012004) values ('%2', 100, 5)").arg(rx, CfSocieta),
          QStringLiteral("delete from %1").arg(rx) + dove, {}, false, QStringLiteral("quadro RX, modulo 1, rigo 12, colonna 4 (RX012004)"),
          QuadroRX},
         // the ITS credit given to the partners above the credit: typed data, asked
@@ -1243,7 +1372,13 @@ protected:
         }
         if (d.RigoRX > 0) {
             const QString rigo = QStringLiteral("rx%1").arg(d.RigoRX, 3, 10, QLatin1Char('0'));
-            ASSERT_TRUE(Inserisci(QuadroRX, 0, {rigo + QStringLiteral("002"), rigo + QStringLiteral("004")}, {d.Credito, d.Rimborso}));
+            QStringList colonne{rigo + QStringLiteral("003"), rigo + QStringLiteral("004")};
+            QVariantList valori{d.Eccedenza, d.Rimborso};
+            if (!d.Credito.isEmpty()) {
+                colonne << rigo + QStringLiteral("002");
+                valori << d.Credito;
+            }
+            ASSERT_TRUE(Inserisci(QuadroRX, 0, colonne, valori));
         }
         for (const auto &[idRes, immobili] : {std::pair{IdResQuadroTerreni, &d.Terreni}, std::pair{IdResQuadroFabbricati, &d.Fabbricati}}) {
             const QString tabella = NomeTabellaImmobili(idRes);
@@ -1305,6 +1440,15 @@ protected:
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
         host.Mostrati.clear();
         ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        // a refund above what the line files, or of 12 euros or less, is changed and said
+        const TDecimale disponibile = TDecimale::DaTesto(d.Credito).Arrotonda(0) + TDecimale::DaTesto(d.Eccedenza).Arrotonda(0);
+        const TDecimale chiesto = TDecimale::DaTesto(d.Rimborso).Arrotonda(0);
+        if (d.RigoRX > 0 && (chiesto > disponibile || !(Minimo(chiesto, disponibile) > 12))) {
+            ++Conteggi.Casi[QStringLiteral("rimborso in RX cambiato")];
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Rigo RX%1, rimborso: ").arg(d.RigoRX))) << host.Testi()[0].toStdString();
+            host.Mostrati.clear();
+        }
         const QList<TDatoMancante> difetti = DifettiDichiarazione(CfSocieta);
         for (const TDatoMancante &m : difetti) {
             ++Conteggi.NonVerificabili[m.Campo];
@@ -1345,7 +1489,7 @@ protected:
             {"reddito minimo in RS20", "^RS020001=[1-9]"},
             {"perdite pregresse in RF", "^RF064"},
             {"quota con decimali", "^RO01[0-8]008=.*,"},
-            {"rimborso in RX", "^RX0(04|05|07|12)004="},
+            {"rimborso in RX", "^RX0[0-9][0-9]004="},
             {"plusvalenza in RT", "^RT00[1-9]"},
             {"riconciliazione in RV", "^RV001"},
             {"terreni in RN", "^RN004"},
@@ -1354,12 +1498,32 @@ protected:
         for (const auto &c : casi)
             if (presente(c.Schema))
                 ++Conteggi.Casi[QLatin1String(c.Caso)];
+        // the refund and the remainder filed make the line's credit and excess payment as filed
+        if (d.RigoRX > 0) {
+            const QString rigo = QStringLiteral("RX%1").arg(d.RigoRX, 3, 10, QLatin1Char('0'));
+            TDecimale linea, usati;
+            for (const QString &c : campi)
+                if (c.startsWith(rigo))
+                    (c.mid(5, 3) == QLatin1String("002") || c.mid(5, 3) == QLatin1String("003") ? linea : usati) +=
+                        c.mid(5, 3) == QLatin1String("001") ? TDecimale() : TDecimale::DaTesto(c.mid(9));
+            // RX4, RX5, RX7 and RX21 file no remainder: their refund is within the line
+            if (QList<int>{4, 5, 7, 21}.contains(d.RigoRX) ? usati > linea : usati != linea) {
+                ++Conteggi.Violazioni[rigo + QStringLiteral(": rimborso e residuo")];
+                ADD_FAILURE() << rigo.toStdString() << ": rimborso e residuo " << usati.Testo().toStdString() << ", credito ed eccedenza "
+                              << linea.Testo().toStdString();
+            }
+        }
         // the violations point into the rules: they live as long as the outcome
         const TRegoleCoerenza edizione = RegoleCoerenzaEdizione();
         const TEsitoRegoleFile regole = ControllaRegoleFile(ris, edizione);
         EXPECT_TRUE(regole.Letto()) << regole.Errore.toStdString();
         EXPECT_EQ(regole.Dichiarazioni, 1);
         for (const TViolazioneRegola &v : regole.Violazioni) {
+            // a limit typed below the minimum income lowers RS20 under the catalog's: the rules ask
+            if (v.Campo == QLatin1String("RS020001") && v.Gravita() == TGravitaRegola::Chiede && TDecimale::DaTesto(d.Limite) > 0) {
+                ++Conteggi.Casi[QStringLiteral("limite sotto il reddito minimo, chiesto")];
+                continue;
+            }
             ++Conteggi.Violazioni[v.Campo];
             ADD_FAILURE() << v.Campo.toStdString() << ": " << v.Testo().toStdString();
         }
@@ -1401,7 +1565,8 @@ TEST_F(DbGeneratoreSocieta, OgniSocietaGenerataSiTrasmette)
     EXPECT_EQ(conteggi.Trasmesse, conteggi.Dichiarazioni);
     // the run reached each kind of declaration it is meant to
     for (const char *caso : {"perdita in RN1", "reddito in RN1", "reddito minimo in RS20", "perdite pregresse in RF", "quota con decimali",
-                             "rimborso in RX", "plusvalenza in RT", "riconciliazione in RV", "terreni in RN", "fabbricati in RN"})
+                             "rimborso in RX", "rimborso in RX cambiato", "plusvalenza in RT", "riconciliazione in RV", "terreni in RN",
+                             "fabbricati in RN"})
         EXPECT_GT(conteggi.Casi.value(QLatin1String(caso)), 0) << caso;
 }
 

@@ -70,7 +70,12 @@ COLONNE_DA_ACCERTARE = {
                            "il modello non ha un rigo per questa imposta") for c in range(1, 6)] +
         [("rx%d_%d" % (r, c), "rigo RX%d con credito, due parti utilizzate e residuo: nel modello il rigo RX%d e' "
                               "un rigo d'imposta (debito, eccedenza, rimborso) o non c'e'" % (r, r))
-         for r in (19, 20, 21, 22) for c in (1, 5, 6, 7)]),
+         for r in (19, 20, 21, 22) for c in (1, 5, 6, 7)] +
+        # la colonna 2 che il rigo del modello non ha: rimborso e credito da compensare vengono dall'eccedenza
+        # (col. 3), un credito rimasto qui non conta e va riportato nell'eccedenza
+        [("rx%03d002" % r, "colonna 2 del rigo RX%d, che il modello non ha: l'importo va nell'eccedenza di versamento "
+                           "(col. 3), da cui vengono rimborso e credito da compensare" % r)
+         for r in (4, 5, 7, 8, 11, 12, 13, 16, 17, 18)]),
     "089-ru": {"ru_144": ("campo del rigo RU100 dopo la base di calcolo (col. 8): le colonne del rigo (1-8, A1-A3, "
                           "B1) sono tutte dei campi 132-143")},
     # Quadro VO: dopo il 1402 la maschera da' di un campo solo il numero e i codici ammessi, e la serie dei

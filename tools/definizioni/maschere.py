@@ -18,6 +18,8 @@ import re
 import edizione
 
 SEGNAPOSTO = re.compile(r"\{([^{}]*)\}")
+# Il rigo del modello con cui comincia un'etichetta o una descrizione: "RF17 –", "Rigo RX1:".
+RIGO_ETICHETTA = re.compile(r"\s*(?:Rigo\s+)?([A-Z]{2})(\d{1,3})(?![0-9A-Za-z_])")
 # Etichette che non dicono che cosa scrivere nel campo: il solo numero del campo, una parola generica
 # da sola ("Importo", "Casella", "Codice", anche seguita dal numero del campo) o "Altra casella ...".
 # Un riferimento al rigo e alla colonna del modello ("RT4 col. 1", "col. 2 – Codice") e' invece
@@ -26,6 +28,9 @@ ETICHETTA_GENERICA = re.compile(r"^(?:casell[ae]|codic[ei]|importo|campo|altr[ae
                                 re.IGNORECASE)
 NUMERO_CAMPO = re.compile(r"\(?\bcampo\s+\d+\)?", re.IGNORECASE)
 VIETATI_ETICHETTA = ":#={}"
+# Le maschere le cui etichette e descrizioni nominano il rigo in cui il campo va nel telematico
+# (controlla_righi); nelle altre il confronto e' ancora da fare.
+RIGHI_CONTROLLATI = {"004-rf.txt"}
 # Lunghezza in memoria dei tipi di colonna che non scrivono LenCampo (come il caricatore).
 LUNGHEZZA_TIPO = {"N": 15, "S": 6, "$": 6, "D": 10, "E": 20}
 # Larghezza media di uno spazio nel carattere delle maschere (DejaVu Sans 8 punti a 96 dpi).
@@ -267,6 +272,49 @@ class Maschera:
                           % (os.path.basename(self.percorso), idm))
         if errori:
             raise ErroreMaschera("etichette da scrivere con le parole del modello:\n" + "\n".join(errori))
+
+    def righi_etichette(self):
+        """(riga, colonna, rigo letto, dove) per ogni campo collocato la cui etichetta nella maschera o
+        la cui descrizione nomina un rigo del quadro ("RF17", "Rigo RX1:"): nella maschera il rigo con
+        cui comincia il tratto davanti al campo, altrimenti quello con cui comincia la riga, o la riga
+        sopra quando questa e' rientrata sotto di essa."""
+        campi_maschera = self._campi_maschera()
+        trovati = []
+        for nome, _, layout in self.sezioni:
+            rigo = None
+            for n, riga in layout:
+                if not riga[:1].isspace():
+                    m = RIGO_ETICHETTA.match(riga)
+                    rigo = (m.group(1), int(m.group(2))) if m else None
+                inizio = 0
+                for m in SEGNAPOSTO.finditer(riga):
+                    tratto = RIGO_ETICHETTA.match(riga[inizio:m.start()])
+                    if tratto:
+                        rigo = (tratto.group(1), int(tratto.group(2)))
+                    tipo, campo = self._risolvi(n, m.group(1).strip(), campi_maschera)
+                    if tipo == "colonna":
+                        if rigo:
+                            trovati.append((n, campo, rigo, "nella maschera"))
+                        d = RIGO_ETICHETTA.match(campo.descr or "")
+                        if d:
+                            trovati.append((n, campo, (d.group(1), int(d.group(2))), "nella descrizione"))
+                    inizio = m.end()
+        return trovati
+
+    def controlla_righi(self):
+        """Rifiuta l'etichetta o la descrizione che nomina un rigo diverso da quello in cui il campo va
+        nel telematico (e nella stampa, che segue i codici del telematico)."""
+        errori = []
+        for n, colonna, (sigla, numero), dove in self.righi_etichette():
+            for codice, _, _ in colonna.codici():
+                if codice[:2] != sigla or not codice[2:5].isdigit() or codice[2:5] == "000":
+                    continue
+                if int(codice[2:5]) != numero:
+                    errori.append("%s:%d: il campo %s (%d) e' nel rigo %s%d del telematico, %s nomina il rigo %s%d"
+                                  % (os.path.basename(self.percorso), n, colonna.nome, colonna.idmask, sigla,
+                                     int(codice[2:5]), dove.replace("nella", "la"), sigla, numero))
+        if errori:
+            raise ErroreMaschera("etichette che nominano un altro rigo del modello:\n" + "\n".join(errori))
 
     def _etichetta(self, n, testo):
         for c in VIETATI_ETICHETTA:

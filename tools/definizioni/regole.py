@@ -4,7 +4,8 @@ campi dell'Agenzia: ogni codice che una regola nomina e' nel catalogo o fra le e
 catalogo-eccezioni.txt, oppure la regola dice perche' (motivo); ogni regola ha le parole del catalogo,
 un tipo e un dato conosciuti, e il motivo quando e' esclusa, segnalata o senza le parole del catalogo.
 Una regola esclusa dice di che genere e' il suo motivo (MOTIVI_ESCLUSIONE): un'altra ragione, come una
-regola non ancora provata, non la esclude.
+regola non ancora provata, non la esclude; una esclusa come "Campo non compilato" non nomina fra i campi
+non scritti uno che le mappe dei quadri o lo scrittore dei campi uno per uno scrivono.
 Ogni regola del catalogo sui quadri del file telematico (data/controlli/inventario-regole-ANNO.txt) e'
 tenuta da una regola o esclusa con il suo motivo; l'inventario nomina solo codici del catalogo.
 Il formato e' descritto in testa al file delle regole; il programma lo legge con
@@ -131,7 +132,18 @@ def problemi_inventario(cat, percorso=FILE_REGOLE, inventario=FILE_INVENTARIO):
     return problemi
 
 
-def problemi_regole(cat, eccezioni, percorso=FILE_REGOLE, inventario=FILE_INVENTARIO):
+def codici_scritti():
+    """I codici che il programma scrive nel file: le mappe dei quadri e i campi scritti uno per uno."""
+    import genera
+    _, quadri = genera.leggi_sorgenti()
+    codici = {codice for q in quadri.values() for _, codice, _ in catalogo.codici_quadro(q)}
+    return codici | {codice for _, codice, _ in catalogo.codici_modelli()}
+
+
+def problemi_regole(cat, eccezioni, percorso=FILE_REGOLE, inventario=FILE_INVENTARIO, scritti=None):
+    """I problemi del file delle regole; scritti: i codici che il programma scrive (None: dalle sorgenti)."""
+    if scritti is None:
+        scritti = codici_scritti()
     blocchi, problemi = leggi_blocchi(percorso)
     for n, intestazione, chiavi in blocchi:
         dove = "%s, riga %d [%s]" % (os.path.basename(percorso), n, intestazione)
@@ -153,6 +165,12 @@ def problemi_regole(cat, eccezioni, percorso=FILE_REGOLE, inventario=FILE_INVENT
         except ValueError as e:
             problemi.append("%s: %s" % (dove, e))
             continue
+        # una regola esclusa perche' il programma non scriverebbe il campo che il motivo nomina: quel
+        # campo non va scritto
+        if tipo == "esclusa" and motivo.startswith("Campo non compilato:"):
+            for codice in sorted(set(CODICE.findall(motivo)) & scritti):
+                problemi.append("%s: esclusa come campo non compilato, ma il programma scrive %s nel file: la regola va tenuta"
+                                % (dove, codice))
         testi = [chiavi.get("valore", ""), chiavi.get("se", "")]
         for campo in campi:
             codici = set(espandi(campo, None if RIGHI.fullmatch(campo) else campo))

@@ -107,6 +107,39 @@ class ProvaMaschere(unittest.TestCase):
         with self.assertRaisesRegex(maschere.ErroreMaschera, r"senza salti"):
             self.maschera("{101} {102} {103}\n", "[Pagina 3]\n###\n<>\n").testo()
 
+    def test_il_rigo_dell_etichetta_e_quello_del_telematico(self):
+        # il quadro RF com'e' passa; con le etichette o le descrizioni che nominano un altro rigo (RF17
+        # e RF18 scambiati, RF46 per RF50, una riga rientrata che eredita il rigo della riga sopra) no
+        sorgente = os.path.join(genera.QUI, "quadri", "004-rf.txt")
+        with open(sorgente, encoding="utf-8") as f:
+            testo = f.read()
+        casi = [
+            ("com'e'", testo, None),
+            ("maschera, RF17 e RF18 scambiati",
+             testo.replace("RF18 – Spese per mezzi di trasporto indeducibili (art. 164) {1130}",
+                           "RF17 – Spese per mezzi di trasporto indeducibili (art. 164) {1130}"),
+             r"rf_1130 \(1130\) e' nel rigo RF18 del telematico, la maschera nomina il rigo RF17"),
+            ("descrizione",
+             testo.replace("| RF17 col. 1 – Erogazioni liberali", "| RF18 col. 1 – Erogazioni liberali"),
+             r"rf_131 \(131\) e' nel rigo RF17 del telematico, la descrizione nomina il rigo RF18"),
+            ("riga rientrata",
+             testo.replace("RF50 Reddito esente o detassato   col. 1", "RF46 Reddito esente o detassato   col. 1"),
+             r"rf_159 \(159\) e' nel rigo RF50 del telematico, la maschera nomina il rigo RF46"),
+        ]
+        for caso, contenuto, errore in casi:
+            with self.subTest(caso=caso):
+                percorso = os.path.join(self.cartella.name, "004-rf.txt")
+                with open(percorso, "w", encoding="utf-8") as f:
+                    f.write(contenuto)
+                q = genera.Tabella(percorso)
+                q.verifica()
+                m = maschere.Maschera.del_quadro(q)
+                if errore is None:
+                    m.controlla_righi()
+                else:
+                    with self.assertRaisesRegex(maschere.ErroreMaschera, errore):
+                        m.controlla_righi()
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -94,6 +94,32 @@ class TestInventario(unittest.TestCase):
                 if not ammesso:
                     self.assertIn("genere ammesso", problemi[0])
 
+    def test_campo_non_compilato_che_il_programma_scrive(self):
+        # RS019004 lo scrive lo scrittore dei campi uno per uno, RS020001 la mappa del quadro RS,
+        # RQ008001 (l'imposta che la regola di RX007001 legge) nessuno dei due: una regola esclusa perche'
+        # il programma non scriverebbe uno dei primi due ferma il controllo, nominandolo
+        scritti = regole.codici_scritti()
+        self.assertIn("RS019004", scritti)
+        self.assertIn("RS020001", scritti)
+        self.assertNotIn("RQ008001", scritti)
+        eccezioni = catalogo.leggi_eccezioni()
+        for codice, non_scritto, nominato in (("RS019004", "RS019004", True), ("RS020001", "RS020001", True),
+                                              ("RX007001", "RQ008001", False)):
+            with self.subTest(codice=codice):
+                blocco = ("[%s]\ntipo = esclusa\ncatalogo = In breve: prova\nmotivo = Campo non compilato: il programma non "
+                          "scrive %s nel file telematico.\n" % (codice, non_scritto))
+                testo = re.sub(r"^\[%s\]\n(?:[a-z]+ = [^\n]*\n)*" % codice, blocco, self.regole, count=1, flags=re.M)
+                self.assertIn(blocco, testo)
+                with tempfile.TemporaryDirectory() as d:
+                    r = os.path.join(d, "regole.txt")
+                    with open(r, "w", encoding="utf-8") as f:
+                        f.write(testo)
+                    problemi = [p for p in regole.problemi_regole(self.cat, eccezioni, r, None, scritti)
+                                if "campo non compilato" in p]
+                self.assertEqual(bool(problemi), nominato, problemi)
+                if nominato:
+                    self.assertIn("il programma scrive %s nel file" % codice, problemi[0])
+
     def test_senza_le_regole_escluse(self):
         # il file delle regole con le sole regole tenute: ogni regola esclusa dell'inventario e' nominata
         senza = re.sub(r"^\[[^\]]+\]\ntipo = esclusa\n(?:[a-z]+ = [^\n]*\n)*\n?", "", self.regole, flags=re.M)

@@ -17,7 +17,7 @@ struct Quadro {
 
 /// RF1 Codice attività
 inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivita{102, "rf001001"};
-/// RF2 col. 1 Causa di esclusione dagli ISA
+/// RF1 col. 2 Causa di esclusione dagli ISA
 inline constexpr TCampoQuadro<Quadro, QString> CausaEsclusioneISA{1104, "key85"};
 /// RF2 col. 2 Codice
 inline constexpr TCampoQuadro<Quadro, QString> Rigo2Colonna2{3109, "rf_3109"};
@@ -75,11 +75,11 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14{128, "rf_128"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15{129, "rf_129"};
 /// RF16 – Imposte indeducibili o non pagate (art. 99, comma 1)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo16{130, "rf_130"};
-/// RF17 – Spese per mezzi di trasporto indeducibili (art. 164)
+/// RF18 – Spese per mezzi di trasporto indeducibili (art. 164)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17{1130, "rf_1130"};
-/// RF18 col. 1 – Erogazioni liberali
+/// RF17 col. 1 – Erogazioni liberali
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna1{131, "rf_131"};
-/// RF18 col. 2 – Oneri di utilità sociale
+/// RF17 col. 2 – Oneri di utilità sociale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna2{1131, "rf_1131"};
 /// RF19 col. 1 – di cui minusvalenze e differenze negative
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19Colonna1{1132, "rf_1132"};
@@ -93,29 +93,29 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna1{3336, "rf_3336"}
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna2{4336, "rf_4336"};
 /// RF21 col. 3 – Ammortamenti non deducibili (totale)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo21Colonna3{135, "rf_135"};
-/// RF22 col. 1 – Spese degli artt. 108 e 109: di cui
+/// RF23 col. 1 – Spese degli artt. 108 e 109: di cui
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo22Colonna1{1136, "rf_1136"};
-/// RF22 col. 2 – Spese degli artt. 108 e 109: di cui (il 75% al più nel rigo RF38)
+/// RF23 col. 2 – Spese degli artt. 108 e 109: di cui (il 75% al più nel rigo RF38)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo22Colonna2{2136, "rf_2136"};
-/// RF22 col. 3 – Spese degli artt. 108 e 109, comma 5, o di competenza di altri esercizi (art. 109, comma 4)
+/// RF23 col. 3 – Spese degli artt. 108 e 109, comma 5, o di competenza di altri esercizi (art. 109, comma 4)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo22Colonna3{136, "rf_136"};
-/// RF23 – Spese di manutenzione eccedenti la quota deducibile (art. 102, comma 6)
+/// RF24 – Spese di manutenzione eccedenti la quota deducibile (art. 102, comma 6)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo23{137, "rf_137"};
-/// RF24 col. 1 – Svalutazioni e accantonamenti non deducibili (art. 105)
+/// RF25 col. 1 – Svalutazioni e accantonamenti non deducibili (art. 105)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo24Colonna1{138, "rf_138"};
-/// RF24 col. 2 – Svalutazioni e accantonamenti non deducibili (art. 106)
+/// RF25 col. 2 – Svalutazioni e accantonamenti non deducibili (art. 106)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo24Colonna2{139, "rf_139"};
-/// RF24 col. 3 – Svalutazioni e accantonamenti non deducibili (totale)
+/// RF25 col. 3 – Svalutazioni e accantonamenti non deducibili (totale)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo24Colonna3{1139, "rf_1139"};
-/// RF25 – Spese e altri componenti negativi di competenza di altri esercizi (art. 109, comma 5)
+/// RF27 – Spese e altri componenti negativi di competenza di altri esercizi (art. 109, comma 5)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo25{140, "rf_140"};
 /// RF26 – Variazione in aumento (nel totale del rigo RF32)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo26{141, "rf_141"};
-/// RF27 col. 1 – Applicazione IAS/IFRS: rimanenze
+/// RF30 col. 1 – Applicazione IAS/IFRS: rimanenze
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo27Colonna1{2142, "rf_2142"};
-/// RF27 col. 2 – Applicazione IAS/IFRS: opere, forniture e servizi
+/// RF30 col. 2 – Applicazione IAS/IFRS: opere, forniture e servizi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo27Colonna2{3142, "rf_3142"};
-/// RF27 col. 3 – Applicazione IAS/IFRS (totale)
+/// RF30 col. 3 – Applicazione IAS/IFRS (totale)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo27Colonna3{1142, "rf_1142"};
 /// RF31 col. 1 Codice (altre variazioni in aumento)
 inline constexpr TCampoQuadro<Quadro, QString> CodiceAumento1{9143, "f25_1c_08"};
@@ -239,47 +239,47 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo33Colonna1{2145, "rf_2145"}
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo33Colonna2{145, "rf_145"};
 /// Casella per modificare l'importo (RF34)
 inline constexpr TCampoQuadro<Quadro, QString> ModificaRigo34{1146, "rf_1146"};
-/// RF34 Importo
+/// RF34 – Altra variazione in diminuzione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo34{1147, "rf_1147"};
-/// RF35 Importo
+/// RF35 – Altra variazione in diminuzione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo35{147, "rf_147"};
-/// RF36 Importo
+/// RF36 – Utili da partecipazione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo36{148, "rf_148"};
-/// RF37 col. 1 Importo
+/// RF37 col. 1 – Perdita delle imprese marittime determinata forfetariamente: di cui
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo37Colonna1{1148, "rf_1148"};
-/// RF37 col. 2 Importo non inferiore alla col. 1
+/// RF37 col. 2 – Perdita delle imprese marittime determinata forfetariamente (non inferiore alla col. 1)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo37Colonna2{1149, "rf_1149"};
-/// RF38 col. 1 Importo (non oltre il 75% di RF22 col. 2)
+/// RF38 col. 1 – Variazione in diminuzione: di cui entro il 75% del rigo RF23, col. 2
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo38Colonna1{3149, "rf_3149"};
-/// RF38 col. 2 Importo
+/// RF38 col. 2 – Variazione in diminuzione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo38Colonna2{149, "rf_149"};
-/// RF39 Importo
+/// RF39 – Proventi degli immobili di cui al rigo RF10
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo39{1159, "rf_1159"};
-/// RF40 Importo
+/// RF40 – Utili spettanti ai lavoratori dipendenti e agli associati in partecipazione (art. 95, comma 6) e compensi spettanti agli amministratori (art. 95, comma 5)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo40{151, "rf_151"};
-/// RF41 Importo
+/// RF41 – Altra variazione in diminuzione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo41{152, "rf_152"};
-/// RF42 col. 1 Importo
+/// RF42 col. 1 – Variazione in diminuzione: di cui
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo42Colonna1{2151, "rf_2151"};
-/// RF42 col. 2 Importo non inferiore alla col. 1
+/// RF42 col. 2 – Variazione in diminuzione (non inferiore alla col. 1)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo42Colonna2{2152, "rf_2152"};
-/// RF43 Importo
+/// RF43 – Spese e altri componenti negativi non dedotti in precedenti esercizi per ragioni di competenza o non imputati a conto economico
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo43{1150, "rf_1150"};
-/// RF44 Importo
+/// RF44 – Proventi non computabili nella determinazione del reddito (art. 91, comma 1, lett. a) e b))
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo44{2150, "rf_2150"};
-/// RF45 Importo
+/// RF45 – Altra variazione in diminuzione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo45{154, "rf_154"};
-/// RF46 col. 1 – Reddito esente o detassato: patent box
+/// RF50 col. 1 – Reddito esente o detassato: patent box
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna1{8860, "rf_8860"};
-/// RF46 col. 2 – Reddito esente o detassato: ruling
+/// RF50 col. 2 – Reddito esente o detassato: ruling
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna2{1158, "rf_1158"};
-/// RF46 col. 3 – Reddito esente o detassato: documentazione
+/// RF50 col. 3 – Reddito esente o detassato: documentazione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna3{2159, "rf_2159"};
-/// RF46 col. 4 – Reddito esente o detassato: imprese sociali
+/// RF50 col. 4 – Reddito esente o detassato: imprese sociali
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna4{2160, "rf_2160"};
-/// RF46 col. 5 – Reddito esente o detassato: navi del Registro internazionale
+/// RF50 col. 5 – Reddito esente o detassato: navi del Registro internazionale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna5{2161, "rf_2161"};
-/// RF46 col. 6 – Reddito esente o detassato: totale
+/// RF50 col. 8 – Reddito esente o detassato: totale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo46Colonna6{159, "rf_159"};
 /// RF55 col. 1 Codice (altre variazioni in diminuzione)
 inline constexpr TCampoQuadro<Quadro, QString> CodiceDiminuzione1{8243, "rf_8243"};
@@ -397,7 +397,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleDiminuzioni{160, "rf_160"
 inline constexpr TCampoQuadro<Quadro, TDecimale> Risultato{1160, "rf_1160"};
 /// RF58 – Redditi da partecipazione in società di cui all'art. 5: reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{1161, "f53_1_08"};
-/// RF59 col. 1 – Redditi da partecipazione in società di cui all'art. 5 (non inferiori al reddito minimo)
+/// RF58 col. 2 – Redditi da partecipazione in società di cui all'art. 5 (non inferiori al reddito minimo)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo59Colonna1{1162, "rf_1162"};
 /// RF59 col. 2 – Perdite da partecipazione in società di cui all'art. 5
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo59Colonna2{1163, "rf_1163"};
@@ -423,29 +423,29 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{1169, "rf_1169"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioneAce{1166, "f56_2006"};
 /// RF66 Reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> Reddito{166, "f43_2"};
-/// RF67 col. 1 – Casella art. 167, comma 5 (codice 1 o 2)
+/// RF130 col. A – Casella art. 167, comma 5 (codice 1 o 2)
 inline constexpr TCampoQuadro<Quadro, QString> CodiceCFC{99202, "rf_99202"};
-/// RF67 col. 2 – Reddito o perdita del 5° periodo d'imposta precedente
+/// RF130 col. 3 – Reddito o perdita del 5° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna2{99206, "rf_99206"};
-/// RF67 col. 3 – Reddito o perdita del 4° periodo d'imposta precedente
+/// RF130 col. 4 – Reddito o perdita del 4° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna3{99207, "rf_99207"};
-/// RF67 col. 4 – Reddito o perdita del 3° periodo d'imposta precedente
+/// RF130 col. 5 – Reddito o perdita del 3° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna4{99208, "rf_99208"};
-/// RF67 col. 5 – Reddito o perdita del 2° periodo d'imposta precedente
+/// RF130 col. 6 – Reddito o perdita del 2° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna5{99209, "rf_99209"};
-/// RF67 col. 6 – Reddito o perdita del 1° periodo d'imposta precedente
+/// RF130 col. 7 – Reddito o perdita del 1° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna6{99210, "rf_99210"};
-/// RF67 col. 7 – Perdita netta
+/// RF130 col. 8 – Perdita netta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna7{99211, "rf_99211"};
 /// Campo che abilita l'ulteriore perdita
 inline constexpr TCampoQuadro<Quadro, QString> AbilitaUlteriorePerdita{99217, "rf_99217"};
-/// RF67 col. 8 – Perdita netta ricevuta
+/// RF130 col. 9 – Perdita netta ricevuta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna8{99212, "rf_99212"};
-/// RF67 col. 9 Perdita utilizzata
+/// RF130 col. 10 – Perdita utilizzata
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna9{99213, "rf_99213"};
-/// RF67 col. 10 – Perdita netta residua
+/// RF130 col. 11 – Perdita netta residua
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna10{99215, "rf_99215"};
-/// RF67 col. 11 – Perdita netta residua trasferita (non oltre la col. 10)
+/// RF130 col. 12 – Perdita netta residua trasferita (non oltre la col. 11)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo67Colonna11{99216, "rf_99216"};
 /// Perdite di società di comodo
 inline constexpr TColonna<Quadro, QString> PerditeSocietaComodo{"perditesl"};

@@ -41,7 +41,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX3{114, "rx003002"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX3{115, "rx003005"};
 /// Rigo RX4: importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX4{118, "rx004001"};
-/// Rigo RX4: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
+/// Rigo RX4: credito (colonna che il modello non ha: l'importo va nell'eccedenza di versamento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX4{122, "rx004002"};
 /// Rigo RX4: eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX4{230, "rx004003"};
@@ -51,7 +51,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX4{231, "rx004004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX4{123, "rx004005"};
 /// Rigo RX5: importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX5{124, "rx005001"};
-/// Rigo RX5: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
+/// Rigo RX5: credito (colonna che il modello non ha: l'importo va nell'eccedenza di versamento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX5{125, "rx005002"};
 /// Rigo RX5: eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX5{232, "rx005003"};
@@ -69,7 +69,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX6{129, "rx006004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX6{130, "rx006005"};
 /// Rigo RX7: importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX7{131, "rx007001"};
-/// Rigo RX7: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
+/// Rigo RX7: credito (colonna che il modello non ha: l'importo va nell'eccedenza di versamento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX7{132, "rx007002"};
 /// Rigo RX7: eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX7{234, "rx007003"};
@@ -79,7 +79,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX7{133, "rx007004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX7{134, "rx007005"};
 /// Rigo RX8: importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX8{135, "rx008001"};
-/// Rigo RX8: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
+/// Rigo RX8: credito (colonna che il modello non ha: l'importo va nell'eccedenza di versamento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX8{136, "rx008002"};
 /// Rigo RX8: eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX8{235, "rx008003"};
@@ -105,7 +105,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX10{145, "rx010004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX10{146, "rx010005"};
 /// Rigo RX11: importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX11{147, "rx011001"};
-/// Rigo RX11: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
+/// Rigo RX11: credito (colonna che il modello non ha: l'importo va nell'eccedenza di versamento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX11{148, "rx011002"};
 /// Rigo RX11: eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX11{149, "rx011003"};
@@ -115,7 +115,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX11{150, "rx011004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX11{151, "rx011005"};
 /// Rigo RX12: importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX12{152, "rx012001"};
-/// Rigo RX12: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
+/// Rigo RX12: credito (colonna che il modello non ha: l'importo va nell'eccedenza di versamento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX12{153, "rx012002"};
 /// Rigo RX12: eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX12{236, "rx012003"};
@@ -125,7 +125,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX12{237, "rx012004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX12{154, "rx012005"};
 /// Rigo RX13: importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX13{155, "rx013001"};
-/// Rigo RX13: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
+/// Rigo RX13: credito (colonna che il modello non ha: l'importo va nell'eccedenza di versamento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX13{156, "rx013002"};
 /// Rigo RX13: eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX13{238, "rx013003"};
@@ -155,7 +155,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX15{173, "rx015004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX15{174, "rx015005"};
 /// Rigo RX16: importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX16{175, "rx016001"};
-/// Rigo RX16: credito (limita rimborso e credito da compensare; il modello non ha la colonna 2)
+/// Rigo RX16: credito (colonna che il modello non ha: l'importo va nell'eccedenza di versamento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX16{176, "rx016002"};
 /// Rigo RX16: eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX16{241, "rx016003"};
@@ -167,7 +167,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX16{177, "rx016005"}
 inline constexpr TCampoQuadro<Quadro, TDecimale> Utilizzato169{169, "rx_169"};
 /// Rigo RX17: colonna 1
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna1{179, "rx017001"};
-/// Rigo RX17: colonna 2 (il modello non ha la colonna 2)
+/// Rigo RX17: colonna 2 (che il modello non ha: l'importo va nell'eccedenza di versamento, col. 3)
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna2{180, "rx017002"};
 /// Rigo RX17: colonna 3
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna3{181, "rx017003"};
@@ -177,7 +177,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna4{182, "rx017004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna5{183, "rx017005"};
 /// Rigo RX18: colonna 1
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna1{184, "rx018001"};
-/// Rigo RX18: colonna 2 (il modello non ha la colonna 2)
+/// Rigo RX18: colonna 2 (che il modello non ha: l'importo va nell'eccedenza di versamento, col. 3)
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna2{185, "rx018002"};
 /// Rigo RX18: colonna 3
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna3{186, "rx018003"};

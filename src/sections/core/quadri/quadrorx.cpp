@@ -6,6 +6,11 @@
 #include "sections/core/campi/rq.h"
 #include "sections/core/campi/rt.h"
 
+#include "masks/core/definizione/conversione.h"
+#include "masks/core/definizione/tipiinput.h"
+
+#include "foundation/core/messaggi/messaggi.h"
+
 #include <algorithm>
 
 using namespace campi::rx;
@@ -14,50 +19,17 @@ namespace {
 
 const TRegistrazioneModulo<TQuadroRX> registrazioneRX;
 
-// A line whose used part is capped at its credit (plus the excess payment on RX1). On the lines of
-// the form the used part is the refund and the remainder the credit to offset; RX3 is of earlier
-// editions and its used part the credit to offset. RX21 has no credit column: its refund is capped at
-// the excess payment.
-struct TRigoRX {
-    std::optional<TQuadroRX::TImporto> Primo;
-    TQuadroRX::TImporto Secondo, Utilizzato;
-    std::optional<TQuadroRX::TImporto> Residuo;
-};
-
-const TQuadroRX::TImporto Rimborsi[] = {RimborsoRX1,  RimborsoRX2,  RimborsoRX4,  RimborsoRX5,  RimborsoRX6,  RimborsoRX7,
-                                        RimborsoRX8,  RimborsoRX9,  RimborsoRX10, RimborsoRX11, RimborsoRX12, RimborsoRX13,
-                                        RimborsoRX14, RimborsoRX15, RimborsoRX16, RimborsoRX21};
-
-const TRigoRX righi[] = {
-    {CreditoRX1, EccedenzaRX1, RimborsoRX1, CompensareRX1},
-    {std::nullopt, EccedenzaRX2, RimborsoRX2, CompensareRX2},
-    {std::nullopt, CreditoRX3, CompensareRX3, std::nullopt},
-    {std::nullopt, CreditoRX4, RimborsoRX4, CompensareRX4},
-    {std::nullopt, CreditoRX5, RimborsoRX5, CompensareRX5},
-    {std::nullopt, CreditoRX6, RimborsoRX6, CompensareRX6},
-    {std::nullopt, CreditoRX7, RimborsoRX7, CompensareRX7},
-    {std::nullopt, CreditoRX8, RimborsoRX8, CompensareRX8},
-    {std::nullopt, CreditoRX9, RimborsoRX9, CompensareRX9},
-    {std::nullopt, CreditoRX10, RimborsoRX10, CompensareRX10},
-    {std::nullopt, EccedenzaRX11, RimborsoRX11, CompensareRX11},
-    {std::nullopt, CreditoRX12, RimborsoRX12, CompensareRX12},
-    {std::nullopt, CreditoRX13, RimborsoRX13, CompensareRX13},
-    {std::nullopt, CreditoRX14, RimborsoRX14, CompensareRX14},
-    {std::nullopt, CreditoRX15, RimborsoRX15, CompensareRX15},
-    {std::nullopt, CreditoRX16, RimborsoRX16, CompensareRX16},
-    {std::nullopt, EccedenzaRX21, RimborsoRX21, std::nullopt},
-};
-
-// RX19-RX22: the credit, its first and second used parts, the remainder.
+// RX19-RX22 (earlier editions): the credit, its first and second used parts, the remainder.
 struct TRigoDueParti {
+    const char *Rigo;
     TQuadroRX::TImporto Credito, Prima, Seconda, Residuo;
 };
 
 const TRigoDueParti righiDueParti[] = {
-    {CreditoRX19, PrimaParteRX19, SecondaParteRX19, ResiduoRX19},
-    {CreditoRX20, PrimaParteRX20, SecondaParteRX20, ResiduoRX20},
-    {CreditoRX21, PrimaParteRX21, SecondaParteRX21, ResiduoRX21},
-    {CreditoRX22, PrimaParteRX22, SecondaParteRX22, ResiduoRX22},
+    {"RX19", CreditoRX19, PrimaParteRX19, SecondaParteRX19, ResiduoRX19},
+    {"RX20", CreditoRX20, PrimaParteRX20, SecondaParteRX20, ResiduoRX20},
+    {"RX21", CreditoRX21, PrimaParteRX21, SecondaParteRX21, ResiduoRX21},
+    {"RX22", CreditoRX22, PrimaParteRX22, SecondaParteRX22, ResiduoRX22},
 };
 
 // A refund of 12 euros or less is not paid out: it is cleared and stays a credit. Any other used part
@@ -65,6 +37,23 @@ const TRigoDueParti righiDueParti[] = {
 const TDecimale SogliaRimborso(12);
 const TDecimale SogliaDieci(10);
 const TDecimale SogliaDieciTrentatre = TDecimale::DaTesto(QStringLiteral("10.33"));
+
+// What the take-over and the calculation write: debts taken over, remainders.
+constexpr int CampiCalcolatiRX[] = {DebitoRX1.Id,     CreditoRX1.Id,    DebitoRX2.Id,     DebitoRX3.Id,     DebitoRX5.Id,
+                                  DebitoRX6.Id,     DebitoRX12.Id,    DebitoRX16.Id,    DebitoRX21.Id,    CompensareRX1.Id,
+                                  CompensareRX2.Id, CompensareRX4.Id, CompensareRX5.Id, CompensareRX6.Id, CompensareRX7.Id,
+                                  CompensareRX8.Id, CompensareRX9.Id, CompensareRX10.Id, CompensareRX11.Id, CompensareRX12.Id,
+                                  CompensareRX13.Id, CompensareRX14.Id, CompensareRX15.Id, CompensareRX16.Id, RX17Colonna5.Id,
+                                  RX18Colonna5.Id,  ResiduoRX19.Id,   ResiduoRX20.Id,   ResiduoRX21.Id,   ResiduoRX22.Id};
+// The credit columns of lines whose form has none: the supply file stops on a value there.
+constexpr int CreditiSenzaColonnaRX[] = {CreditoRX4.Id,  CreditoRX5.Id,  CreditoRX7.Id,  CreditoRX8.Id,   CreditoRX11.Id,
+                                       CreditoRX12.Id, CreditoRX13.Id, CreditoRX16.Id, RX17Colonna2.Id, RX18Colonna2.Id};
+
+QString importoRX(const TDecimale &Valore)
+{
+    const QString t = ScritturaDaDecimale(TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR, Valore, 0, 0).Testo;
+    return t.isEmpty() ? QStringLiteral("0,00") : t;
+}
 
 } // namespace
 
@@ -106,29 +95,63 @@ void TQuadroRX::Ripresa()
     c.Scrivi(DebitoRX21, sostitutive[0] + sostitutive[1] + sostitutive[2]);
 }
 
-void TQuadroRX::LimitaResiduoRX(std::optional<TImporto> Primo, TImporto Secondo, TImporto Utilizzato, std::optional<TImporto> Residuo)
+void TQuadroRX::Cambia(TImporto Campo, const TDecimale &Nuovo, const QString &Nome, const QString &Motivo)
+{
+    auto c = Campi();
+    const TDecimale vecchio = c[Campo];
+    if (vecchio == Nuovo)
+        return;
+    c.Scrivi(Campo, Nuovo);
+    m_cambiati << QStringLiteral("- %1: %2 diventa %3 (%4).").arg(Nome, importoRX(vecchio), importoRX(Nuovo), Motivo);
+}
+
+void TQuadroRX::LimitaRigoModello(const char *Rigo, std::optional<TImporto> Credito, TImporto Eccedenza, TImporto Rimborso,
+                                  std::optional<TImporto> Residuo)
+{
+    auto c = Campi();
+    // what the line files, in whole euros: refund and remainder add up to it in the file
+    const TDecimale disponibile = (Credito ? c[*Credito].Arrotonda(0) : TDecimale()) + c[Eccedenza].Arrotonda(0);
+    const QString fonte = Credito ? QStringLiteral("il credito e l'eccedenza di versamento del rigo") : QStringLiteral("l'eccedenza di versamento del rigo");
+    TDecimale rimborso = c[Rimborso];
+    QStringList motivi;
+    if (rimborso.Arrotonda(0) > Massimo(disponibile, 0)) {
+        rimborso = Massimo(disponibile, 0);
+        motivi << QStringLiteral("non oltre ") + fonte + QStringLiteral(", ") + importoRX(disponibile);
+    }
+    // the form carries a refund in whole euros: one that comes to 12 there (12.49) is not paid
+    if (!rimborso.IsZero() && !(rimborso.Arrotonda(0) > SogliaRimborso)) {
+        rimborso = TDecimale();
+        motivi << QStringLiteral("si chiede a rimborso solo un importo oltre 12 euro") +
+                      (Residuo ? QStringLiteral(": resta da compensare") : QString());
+    }
+    Cambia(Rimborso, rimborso, QStringLiteral("Rigo %1, rimborso").arg(QLatin1String(Rigo)), motivi.join(QStringLiteral("; ")));
+    if (Residuo)
+        c.Scrivi(*Residuo, disponibile - c[Rimborso].Arrotonda(0));
+}
+
+void TQuadroRX::LimitaRigoPrecedente(const char *Rigo, const char *Colonna, std::optional<TImporto> Primo, TImporto Secondo,
+                                     TImporto Utilizzato, std::optional<TImporto> Residuo, const TDecimale &Soglia)
 {
     auto c = Campi();
     TDecimale disponibile = c[Secondo];
     if (Primo)
         disponibile += c[*Primo];
-    if (c[Utilizzato] > disponibile)
-        c.Scrivi(Utilizzato, disponibile);
-    const bool rimborso = std::any_of(std::begin(Rimborsi), std::end(Rimborsi), [&](const TImporto &r) { return r.Id == Utilizzato.Id; });
-    // the form carries a refund in whole euros: one that comes to 12 there (12.49) is not paid, and
-    // the file would carry a refund the Agency's checks refuse
-    if (rimborso && !(c[Utilizzato].Arrotonda(0) > SogliaRimborso))
-        c.Scrivi(Utilizzato, 0);
-    AzzeraSottoSoglia(Utilizzato, rimborso ? SogliaRimborso : SogliaDieci);
+    const bool rimborso = Soglia == SogliaRimborso;
+    TDecimale usato = c[Utilizzato];
+    QStringList motivi;
+    if (usato > disponibile) {
+        usato = disponibile;
+        motivi << QStringLiteral("non oltre il credito del rigo, ") + importoRX(disponibile);
+    }
+    // a refund as the form would carry it, in whole euros
+    if (!usato.IsZero() && !((rimborso ? usato.Arrotonda(0) : usato) > Soglia)) {
+        usato = TDecimale();
+        motivi << QStringLiteral("non oltre %1 euro si azzera").arg(importoRX(Soglia));
+    }
+    Cambia(Utilizzato, usato, QStringLiteral("Rigo %1 (edizioni precedenti), %2").arg(QLatin1String(Rigo), QLatin1String(Colonna)),
+           motivi.join(QStringLiteral("; ")));
     if (Residuo)
         c.Scrivi(*Residuo, disponibile - c[Utilizzato]);
-}
-
-void TQuadroRX::AzzeraSottoSoglia(TImporto Campo, const TDecimale &Soglia)
-{
-    auto c = Campi();
-    if (!(c[Campo] > Soglia))
-        c.Scrivi(Campo, 0);
 }
 
 void TQuadroRX::Calcolo()
@@ -136,24 +159,63 @@ void TQuadroRX::Calcolo()
     // A used part too small to be refunded or offset is cleared before the remainder is worked
     // out: the remainder keeps it, and a second calculation finds what the first left.
     auto c = Campi();
-    for (const TRigoRX &r : righi)
-        LimitaResiduoRX(r.Primo, r.Secondo, r.Utilizzato, r.Residuo);
+    m_cambiati.clear();
+    LimitaRigoModello("RX1", CreditoRX1, EccedenzaRX1, RimborsoRX1, CompensareRX1);
+    LimitaRigoModello("RX2", CreditoRX2, EccedenzaRX2, RimborsoRX2, CompensareRX2);
+    LimitaRigoModello("RX4", std::nullopt, EccedenzaRX4, RimborsoRX4, CompensareRX4);
+    LimitaRigoModello("RX5", std::nullopt, EccedenzaRX5, RimborsoRX5, CompensareRX5);
+    LimitaRigoModello("RX7", std::nullopt, EccedenzaRX7, RimborsoRX7, CompensareRX7);
+    LimitaRigoModello("RX8", std::nullopt, EccedenzaRX8, RimborsoRX8, CompensareRX8);
+    LimitaRigoModello("RX11", std::nullopt, EccedenzaRX11, RimborsoRX11, CompensareRX11);
+    LimitaRigoModello("RX12", std::nullopt, EccedenzaRX12, RimborsoRX12, CompensareRX12);
+    LimitaRigoModello("RX13", std::nullopt, EccedenzaRX13, RimborsoRX13, CompensareRX13);
+    LimitaRigoModello("RX14", CreditoRX14, EccedenzaRX14, RimborsoRX14, CompensareRX14);
+    LimitaRigoModello("RX15", CreditoRX15, EccedenzaRX15, RimborsoRX15, CompensareRX15);
+    LimitaRigoModello("RX16", std::nullopt, EccedenzaRX16, RimborsoRX16, CompensareRX16);
+    LimitaRigoModello("RX17", std::nullopt, RX17Colonna3, RX17Colonna4, RX17Colonna5);
+    LimitaRigoModello("RX18", std::nullopt, RX18Colonna3, RX18Colonna4, RX18Colonna5);
+    LimitaRigoModello("RX21", std::nullopt, EccedenzaRX21, RimborsoRX21, std::nullopt);
 
+    // the lines of earlier editions: RX3's used part is its credit to offset
+    LimitaRigoPrecedente("RX3", "credito da compensare", std::nullopt, CreditoRX3, CompensareRX3, std::nullopt, SogliaDieci);
+    LimitaRigoPrecedente("RX6", "rimborso", std::nullopt, CreditoRX6, RimborsoRX6, CompensareRX6, SogliaRimborso);
+    LimitaRigoPrecedente("RX9", "rimborso", std::nullopt, CreditoRX9, RimborsoRX9, CompensareRX9, SogliaRimborso);
+    LimitaRigoPrecedente("RX10", "rimborso", std::nullopt, CreditoRX10, RimborsoRX10, CompensareRX10, SogliaRimborso);
     for (const TRigoDueParti &r : righiDueParti) {
+        const QString rigo = QStringLiteral("Rigo %1 (edizioni precedenti), ").arg(QLatin1String(r.Rigo));
         const TDecimale credito = c[r.Credito];
         if (credito < c[r.Prima])
-            c.Scrivi(r.Prima, credito);
+            Cambia(r.Prima, credito, rigo + QStringLiteral("prima parte utilizzata"), QStringLiteral("non oltre il credito"));
         const TDecimale disponibile = credito - c[r.Prima];
         if (c[r.Seconda] > disponibile)
-            c.Scrivi(r.Seconda, disponibile);
-        AzzeraSottoSoglia(r.Seconda, SogliaDieciTrentatre);
+            Cambia(r.Seconda, disponibile, rigo + QStringLiteral("seconda parte utilizzata"),
+                   QStringLiteral("non oltre il credito meno la prima parte"));
+        if (!c[r.Seconda].IsZero() && !(c[r.Seconda] > SogliaDieciTrentatre))
+            Cambia(r.Seconda, TDecimale(), rigo + QStringLiteral("seconda parte utilizzata"), QStringLiteral("non oltre 10,33 euro si azzera"));
         c.Scrivi(r.Residuo, disponibile - c[r.Seconda]);
-        AzzeraSottoSoglia(r.Residuo, SogliaDieciTrentatre);
+        if (!(c[r.Residuo] > SogliaDieciTrentatre))
+            c.Scrivi(r.Residuo, TDecimale());
     }
 
     if (c[Limite224] < c[Importo225])
-        c.Scrivi(Importo225, c[Limite224]);
+        Cambia(Importo225, c[Limite224], QStringLiteral("Importo utilizzato entro il limite"), QStringLiteral("non oltre il limite"));
 
     // the used part that belongs to no line above
-    AzzeraSottoSoglia(Utilizzato169, SogliaDieci);
+    if (!c[Utilizzato169].IsZero() && !(c[Utilizzato169] > SogliaDieci))
+        Cambia(Utilizzato169, TDecimale(), QStringLiteral("Importo utilizzato"), QStringLiteral("non oltre 10 euro si azzera"));
+
+    if (!m_cambiati.isEmpty())
+        ViewMessaggio(QStringList{QStringLiteral("Il calcolo del quadro RX ha cambiato questi importi digitati:")} + m_cambiati,
+                      QStringLiteral("Quadro RX"), tmAttenzione);
+}
+
+bool TQuadroRX::GestioneCampo(int IdMask, int, TModoCampo Modo)
+{
+    if (Modo != TModoCampo::Entrata)
+        return false;
+    if (std::find(std::begin(CampiCalcolatiRX), std::end(CampiCalcolatiRX), IdMask) != std::end(CampiCalcolatiRX))
+        return true;
+    if (std::find(std::begin(CreditiSenzaColonnaRX), std::end(CreditiSenzaColonnaRX), IdMask) != std::end(CreditiSenzaColonnaRX))
+        return CampiModulo().GetMaskObjAsDecimale(IdMask).IsZero();
+    return false;
 }

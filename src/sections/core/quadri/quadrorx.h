@@ -2,14 +2,22 @@
 /// @file
 /// Section RX (25): credits and excess payments of the return and how each is used. The debts of
 /// RX1, RX2 and RX16 are cleared, those of RX5, RX12 and RX21 taken over from RM, RQ and CP (the
-/// lines of earlier editions RX3 and RX6, where they were, cleared); each used
-/// part (the refund, on the lines of the form) is capped at what its line makes available; a refund
-/// of 12 euros or less, any other used part of 10 euros or less (10.33 on RX19-RX22) is cleared and
-/// the rest of the line is the remainder, so what is too small to be refunded stays to offset and a
-/// second calculation changes nothing. Amounts keep their cents and are not rounded.
+/// lines of earlier editions RX3 and RX6, where they were, cleared); the fields the take-over and
+/// the calculation fill are read-only on the mask.
+///
+/// On each line of the form the refund asked (col. 4) and the remainder to offset (col. 5) come from
+/// what the line files: its credit (col. 2, where the form has it) and its excess payment (col. 3),
+/// in the whole euros of the file, so that refund and remainder add up to them as filed. A refund
+/// above them is lowered to them; one of 12 euros or less (in whole euros) is not asked and stays to
+/// offset. The credit column a line of the form lacks counts for nothing (a value there stops the
+/// supply file). The lines of earlier editions keep their own caps: the used part not above the
+/// credit, cleared up to 12 euros when a refund, 10 otherwise (10.33 on RX19-RX22). Every change to a
+/// typed amount is told in one message; a second calculation changes nothing.
 
 #include "sections/core/campi/rx.h"
 #include "sections/core/moduli/moduloquadro.h"
+
+#include <QStringList>
 
 #include <optional>
 
@@ -19,10 +27,20 @@ public:
 
     void Ripresa() override;
     void Calcolo() override;
+    /// The fields the take-over and the calculation fill are read-only; the credit column a line of
+    /// the form lacks is read-only while empty (a value left there can still be cleared).
+    bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;
 
-    /// Available = Secondo (+ Primo); the used part not above it and cleared up to 12 euros when it
-    /// is a refund, 10 otherwise; the remainder = available - used.
-    void LimitaResiduoRX(std::optional<TImporto> Primo, TImporto Secondo, TImporto Utilizzato, std::optional<TImporto> Residuo);
-    /// The field becomes 0 unless it is greater than Soglia.
-    void AzzeraSottoSoglia(TImporto Campo, const TDecimale &Soglia);
+private:
+    /// A line of the form: refund and remainder from its filed credit and excess payment.
+    void LimitaRigoModello(const char *Rigo, std::optional<TImporto> Credito, TImporto Eccedenza, TImporto Rimborso,
+                           std::optional<TImporto> Residuo);
+    /// A line of earlier editions: available = Secondo (+ Primo); the used part not above it and
+    /// cleared up to Soglia; the remainder = available - used.
+    void LimitaRigoPrecedente(const char *Rigo, const char *Colonna, std::optional<TImporto> Primo, TImporto Secondo, TImporto Utilizzato,
+                              std::optional<TImporto> Residuo, const TDecimale &Soglia);
+    /// Writes a typed amount the calculation changes, and says why.
+    void Cambia(TImporto Campo, const TDecimale &Nuovo, const QString &Nome, const QString &Motivo);
+
+    QStringList m_cambiati;
 };
