@@ -170,7 +170,8 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
         dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
         inUso = cartella;
         ScriviFileBackup(file, identita, copia);
-        // Read back from the disk: the file there is the one written.
+        // Read back from the disk: the file there is the one written (nothing is written now).
+        inUso.clear();
         if (Verifica)
             EstraiCopiaBackup(BackupFile, QString());
         return true;
@@ -186,7 +187,7 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
             testo = e.Messaggio();
         } catch (...) {
         }
-        if (pieno.isEmpty() && IsDiscoPieno(inUso))
+        if (pieno.isEmpty() && !inUso.isEmpty() && IsDiscoPieno(inUso))
             pieno = inUso;
         if (pieno.isEmpty()) {
             ViewEccezione(QStringLiteral("BackupDatabase"),
