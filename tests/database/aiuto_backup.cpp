@@ -1,8 +1,10 @@
-// Another workstation making a backup, stopped for good at a moment of the replacement of the
-// backup file (before the rename: "sostituzione", after it: "sostituito") until it is killed:
-//   aiuto_backup sqlite|postgres <cartella sqlite> <database> <momento> <file>|giornaliero
+// Another workstation making a backup, stopped at a moment of the replacement of the backup file
+// (before the rename: "sostituzione", after it: "sostituito") until it is killed, or with
+// "riprende" until a line comes on its input:
+//   aiuto_backup sqlite|postgres <cartella sqlite> <database> <momento> <file>|giornaliero [riprende]
 // "giornaliero" makes the day's start-up backup in the archive's backup folder. It prints
-// "A META" when it stops. PostgreSQL connects with the PG* environment variables.
+// "A META" when it stops; resumed, it answers 0 when its backup was written. PostgreSQL connects
+// with the PG* environment variables.
 #include "database/core/backup/backup.h"
 #include "database/core/backup/backupgiornaliero.h"
 #include "support/postazioneprova.h"
@@ -10,12 +12,20 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 
+#include <cstdio>
+
 namespace {
 
 QString &momento()
 {
     static QString m;
     return m;
+}
+
+bool &riprende()
+{
+    static bool r = false;
+    return r;
 }
 
 } // namespace
@@ -31,12 +41,20 @@ int main(int argc, char **argv)
     if (!ConnettiPostazioneProva(p, QStringLiteral("PC-DUE")))
         return 1;
     momento() = a[4];
+    riprende() = a.size() > 6 && a[6] == QLatin1String("riprende");
     QLoggingCategory::setFilterRules(QStringLiteral("redditi.backup.sostituzione.info=true"));
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &Contesto, const QString &Messaggio) {
         if (qstrcmp(Contesto.category, "redditi.backup.sostituzione") != 0 || !Messaggio.startsWith(momento() + u' '))
             return;
         std::puts("A META");
         std::fflush(stdout);
+        if (riprende()) {
+            // once: the rest of the backup runs on
+            momento() = QStringLiteral("-");
+            char riga[16];
+            if (std::fgets(riga, sizeof riga, stdin))
+                return;
+        }
         for (;;)
             QThread::sleep(1);
     });
@@ -49,6 +67,8 @@ int main(int argc, char **argv)
     } else {
         esito = BackupDatabase(p.Database, a[5], QStringLiteral("Backup"), QStringLiteral("Prova"), true);
     }
+    if (riprende())
+        return esito ? 0 : 1;
     // not stopped: the moment never came
     return esito ? 3 : 1;
 }

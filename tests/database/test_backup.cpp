@@ -1,12 +1,15 @@
 #include "database/core/sql/accessodati.h"
 #include "database/core/backup/backup.h"
 #include "database/core/backup/backupgiornaliero.h"
+#include "database/core/backup/filebackup.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/sistema/tabellesistema.h"
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "support/altroutente.h"
+#include "support/attese.h"
 #include "support/testsupport.h"
 
 #include <QCoreApplication>
@@ -15,8 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +268,131 @@ TEST_F(DbBackup, ArchivioAccantonatoDaUnRestoreInterrottoRitrovato)
     EXPECT_FALSE(RestoreDatabase(nome, fileAltro));
     EXPECT_EQ(GetNomeDatabase(), nome);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
+}
+
+// Two programs, each on its own archive of one folder (each with its own lock store), make their
+// day's backups at once: what one clears before it begins is only what killed backups left, never
+// the other's backup midway, and both backups are whole.
+TEST_F(DbBackup, DueArchiviDellaStessaCartellaFannoIlBackupDelGiornoInsieme)
+{
+    RICHIEDI_BACKEND();
+    TMessaggiScriptati host;
+    const QString nostro = GetNomeDatabase();
+    TArchivioTest secondo;
+    const QString altro = secondo.Parametri().Database;
+    ASSERT_TRUE(CreaDatabase(altro));
+    QProcess aiuto;
+    aiuto.start(ProgrammaAiuto(AIUTO_BACKUP),
+                {m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"), m_archivio.Parametri().CartellaSQLite,
+                 altro, QStringLiteral("sostituzione"), QStringLiteral("giornaliero"), QStringLiteral("riprende")});
+    ASSERT_TRUE(aiuto.waitForReadyRead(LimiteAttesaMs)) << aiuto.readAllStandardError().toStdString();
+    ASSERT_EQ(aiuto.readAllStandardOutput().trimmed(), QByteArray("A META"));
+    // the other program's backup is written, not yet under its name: this one makes its own
+    ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << host.TestiUniti().toStdString();
+    aiuto.write("avanti\n");
+    aiuto.closeWriteChannel();
+    ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
+    EXPECT_EQ(aiuto.exitCode(), 0) << aiuto.readAllStandardError().toStdString();
+    const QString cartella = GetDirectoryBackup();
+    const QString oggi = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    for (const QString &d : {nostro, altro}) {
+        SCOPED_TRACE(d.toStdString());
+        const QString file = cartella + NomeFileBackupGiornaliero(UniDB->GetNomeIstanza(), d, oggi);
+        EXPECT_NO_THROW(EstraiCopiaBackup(file, QString()));
+        EXPECT_EQ(LeggiIdentitaBackup(file).Archivio.toLower(), d.toLower());
+    }
+    EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden).size(), 2) << QDir(cartella).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
+// Another account's links in the office's extra backup folder (a folder every workstation may
+// write): at the names a backup once wrote beside its file, made again as soon as they are removed,
+// and at the backup's own name. The backup goes only into a new file of its own, never into the
+// user's file or the other account's; a link at its name is written through only when it is the
+// user's own in a folder no one else may change, and refused with its reason otherwise.
+TEST_F(DbBackup, CollegamentiDiUnAltroAccountNellaCartellaDeiBackup)
+{
+    RICHIEDI_BACKEND();
+    uid_t utente = 0;
+    gid_t gruppo = 0;
+    QString motivo;
+    if (!AltroUtenteDiProva(utente, gruppo, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    const QString nome = QStringLiteral("backup__prova_20250101.bak");
+    struct TCaso {
+        const char *caso;
+        bool privata;  // the name in the user's own folder, not the shared one
+        // plants at the name (and beside it); answers the file the backup must be, empty when refused
+        std::function<QString(const QString &file, const QString &segreto, const QString &bottino)> prepara;
+        QString rifiuto;
+    };
+    std::unique_ptr<TOsservatoreAltrui> osservatore;
+    const TCaso casi[] = {
+        {"nomi provvisori di un tempo, ripiantati appena rimossi", false,
+         [&](const QString &file, const QString &segreto, const QString &bottino) {
+             osservatore = std::make_unique<TOsservatoreAltrui>(
+                 utente, gruppo, QFileInfo(file).absolutePath(),
+                 QList<TOsservatoreAltrui::TCollegamento>{{nome + QStringLiteral(".tmp"), segreto},
+                                                          {nome + QStringLiteral(".copia.tmp"), bottino}});
+             EXPECT_TRUE(osservatore->Pronto());
+             return file;
+         },
+         QString()},
+        {"il nome del backup è un collegamento dell'altro account", false,
+         [&](const QString &file, const QString &segreto, const QString &) {
+             EXPECT_TRUE(PiantaCollegamento(segreto, file, utente, gruppo));
+             return QString();
+         },
+         QStringLiteral("è un collegamento simbolico di un altro utente del computer")},
+        {"collegamento proprio in una cartella che altri possono scrivere", false,
+         [&](const QString &file, const QString &segreto, const QString &) {
+             EXPECT_TRUE(QFile::link(QFileInfo(segreto).absolutePath() + QStringLiteral("/vero.bak"), file));
+             return QString();
+         },
+         QStringLiteral("è un collegamento simbolico in una cartella in cui altri utenti")},
+        {"collegamento proprio nella cartella dell'utente", true,
+         [&](const QString &file, const QString &, const QString &) {
+             const QString vero = QFileInfo(file).absolutePath() + QStringLiteral("/vero.bak");
+             EXPECT_TRUE(QFile::link(QStringLiteral("vero.bak"), file));
+             return vero;
+         },
+         QString()},
+    };
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        TMessaggiScriptati host;
+        QTemporaryDir privata, condivisa, casaAltrui;
+        ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(condivisa.path()).constData(), 0777), 0);
+        const QString segreto = privata.filePath(QStringLiteral("segreto"));
+        ASSERT_TRUE(ScriviFileProva(segreto, "la chiave privata dell'utente"));
+        ASSERT_EQ(::chmod(QFile::encodeName(segreto).constData(), 0600), 0);
+        // the other account's own file, where it would have the archive land
+        const QString bottino = casaAltrui.filePath(QStringLiteral("bottino"));
+        ASSERT_TRUE(ScriviFileProva(bottino, QByteArray()));
+        ASSERT_EQ(::chmod(QFile::encodeName(casaAltrui.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(bottino).constData(), 0666), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(bottino).constData(), utente, gruppo), 0);
+        const QString file = (caso.privata ? privata.path() : condivisa.path()) + u'/' + nome;
+        const QString scritto = caso.prepara(file, segreto, bottino);
+        const bool fatto = BackupDatabase(GetNomeDatabase(), file, QStringLiteral("Backup"), QStringLiteral("Prova"), true);
+        osservatore.reset();
+        EXPECT_EQ(LeggiFileProva(segreto), QByteArray("la chiave privata dell'utente"));
+        EXPECT_EQ(QFileInfo(bottino).size(), 0);
+        if (caso.rifiuto.isEmpty()) {
+            EXPECT_TRUE(fatto) << host.TestiUniti().toStdString();
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+            EXPECT_FALSE(QFileInfo(scritto).isSymLink());
+            EXPECT_NO_THROW(EstraiCopiaBackup(scritto, QString()));
+            EXPECT_EQ(LeggiIdentitaBackup(scritto).Archivio, GetNomeDatabase());
+            if (scritto != file)
+                EXPECT_TRUE(QFileInfo(file).isSymLink());
+            continue;
+        }
+        EXPECT_FALSE(fatto);
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(caso.rifiuto)) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(QFileInfo(file).isSymLink());
+        EXPECT_FALSE(QFileInfo::exists(privata.filePath(QStringLiteral("vero.bak"))));
+    }
 }

@@ -619,12 +619,14 @@ TEST_F(DbRestore, BackupGiornalieroUccisoPoiRiavvio)
     ASSERT_TRUE(aiuto.waitForFinished(LimiteAttesaMs));
     const QString giorno = NomeFileBackupGiornaliero(UniDB->GetNomeIstanza(), m_nome, QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
     EXPECT_FALSE(QFileInfo::exists(cartella + giorno));
-    EXPECT_TRUE(QFileInfo::exists(cartella + giorno + QStringLiteral(".tmp")));
+    // its new file, beside the day's name
+    const QStringList lasciati = QDir(cartella).entryList({u'.' + giorno + QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(lasciati.size(), 1);
 
     PrgConf.Impostazioni.SuDisco.EseguiBackup = true;
     PrgConf.Impostazioni.Globale.GiorniBackup = 15;
     ASSERT_TRUE(EseguiBackupGiornaliero(mbGiornaliero)) << host.TestiUniti().toStdString();
-    QStringList file = QDir(cartella).entryList(QDir::Files);
+    QStringList file = QDir(cartella).entryList(QDir::Files | QDir::Hidden);
     file.removeOne(QStringLiteral("buono.bak"));
     EXPECT_EQ(file, QStringList{giorno});
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova")));

@@ -3,11 +3,14 @@
 // half-written is left; the settings file among them.
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/file/scritturafile.h"
+#include "foundation/core/formati/esportaxlsx.h"
 #include "foundation/core/formati/inifile.h"
+#include "support/altroutente.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -134,4 +137,140 @@ TEST(ScritturaFile, DiscoPienoODiSolaLettura)
         if (caso.solaLettura)
             disco.SolaLettura(false);
     }
+}
+
+namespace {
+
+// A write of the tests: the Italian text of its failure, empty when it wrote.
+QString erroreDellaScrittura(const std::function<void()> &scrivi)
+{
+    try {
+        scrivi();
+        return QString();
+    } catch (const EErroreScrittura &e) {
+        return e.Messaggio() + QStringLiteral(" | ") + e.DettaglioTecnico();
+    }
+}
+
+} // namespace
+
+// What another account puts in a shared folder never takes the program's bytes elsewhere: a link is
+// written through only when it is the user's own in a folder no one else may change, to the end of
+// the chain; any other is refused with its reason and the file it points to stays as it was. A
+// plain file in a shared folder is replaced as anywhere else, and a library's workbook is made where
+// no one can put a link first.
+TEST(ScritturaFile, CollegamentiDiUnAltroAccount)
+{
+    uid_t altro = 0;
+    gid_t gruppo = 0;
+    QString motivo;
+    if (!AltroUtenteDiProva(altro, gruppo, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    const QByteArray segretoPrima = "la chiave privata dell'utente";
+    const QString rifiutoAltrui = QStringLiteral("è un collegamento simbolico di un altro utente del computer");
+    const QString rifiutoEsposto = QStringLiteral("è un collegamento simbolico in una cartella in cui altri utenti");
+    struct TCaso {
+        const char *nome;
+        mode_t cartella;  // of the shared folder
+        // plants in the shared folder and in the user's private one; answers the name written
+        std::function<QString(const QString &condivisa, const QString &privata)> prepara;
+        std::function<void(const QString &nome)> scrivi;
+        QString rifiuto;  // empty: written
+        // where the new bytes must be, beside the name
+        std::function<QString(const QString &condivisa, const QString &privata)> scritto;
+    };
+    const auto intero = [](const QString &f) { ScriviFileIntero(f, "nuovo"); };
+    const auto inCoda = [](const QString &f) { AccodaAFile(f, "nuovo"); };
+    const auto collegamento = [&](const QString &verso, const QString &nome, bool proprio) {
+        EXPECT_TRUE(proprio ? QFile::link(verso, nome) : PiantaCollegamento(verso, nome, altro, gruppo)) << nome.toStdString();
+        return nome;
+    };
+    const TCaso casi[] = {
+        {"collegamento altrui in una cartella condivisa con sticky", 01777,
+         [&](const QString &c, const QString &p) { return collegamento(p + QStringLiteral("/segreto"), c + QStringLiteral("/esporta.csv"), false); },
+         intero, rifiutoAltrui, nullptr},
+        {"in coda attraverso un collegamento altrui", 01777,
+         [&](const QString &c, const QString &p) { return collegamento(p + QStringLiteral("/segreto"), c + QStringLiteral("/registro.txt"), false); },
+         inCoda, rifiutoAltrui, nullptr},
+        {"collegamento proprio in una cartella che altri possono scrivere", 0777,
+         [&](const QString &c, const QString &p) { return collegamento(p + QStringLiteral("/segreto"), c + QStringLiteral("/esporta.csv"), true); },
+         intero, rifiutoEsposto, nullptr},
+        {"catena di due collegamenti propri", 0755,
+         [&](const QString &, const QString &p) {
+             EXPECT_TRUE(ScriviFileProva(p + QStringLiteral("/vero.csv"), "vecchio"));
+             collegamento(p + QStringLiteral("/vero.csv"), p + QStringLiteral("/medio.csv"), true);
+             return collegamento(QStringLiteral("medio.csv"), p + QStringLiteral("/esporta.csv"), true);
+         },
+         intero, QString(), [](const QString &, const QString &p) { return p + QStringLiteral("/vero.csv"); }},
+        {"collegamento proprio in una cartella condivisa con sticky", 01777,
+         [&](const QString &c, const QString &p) { return collegamento(p + QStringLiteral("/vero.csv"), c + QStringLiteral("/esporta.csv"), true); },
+         intero, QString(), [](const QString &, const QString &p) { return p + QStringLiteral("/vero.csv"); }},
+        {"file di un altro account in una cartella condivisa", 0777,
+         [&](const QString &c, const QString &) {
+             const QString f = c + QStringLiteral("/esporta.csv");
+             EXPECT_TRUE(ScriviFileProva(f, "del collega"));
+             EXPECT_EQ(::chown(QFile::encodeName(f).constData(), altro, gruppo), 0);
+             return f;
+         },
+         intero, QString(), [](const QString &c, const QString &) { return c + QStringLiteral("/esporta.csv"); }},
+    };
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        QTemporaryDir privata, condivisa;
+        ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(condivisa.path()).constData(), caso.cartella), 0);
+        const QString segreto = privata.filePath(QStringLiteral("segreto"));
+        ASSERT_TRUE(ScriviFileProva(segreto, segretoPrima));
+        ASSERT_EQ(::chmod(QFile::encodeName(segreto).constData(), 0600), 0);
+        const QString nome = caso.prepara(condivisa.path(), privata.path());
+        const auto collegamenti = [&] {
+            QStringList trovati;
+            for (const QString &c : {privata.path(), condivisa.path()})
+                for (const QFileInfo &f : QDir(c).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                    if (f.isSymLink())
+                        trovati << f.filePath();
+            return trovati;
+        };
+        const QStringList prima = collegamenti();
+        const QString errore = erroreDellaScrittura([&] { caso.scrivi(nome); });
+        EXPECT_EQ(LeggiFileProva(segreto), segretoPrima);
+        // every link stays a link: the new file takes the place of the file at the end of the chain
+        EXPECT_EQ(collegamenti(), prima);
+        if (!caso.rifiuto.isEmpty()) {
+            EXPECT_TRUE(errore.contains(caso.rifiuto)) << errore.toStdString();
+            EXPECT_TRUE(errore.contains(QStringLiteral("non è stato scritto"))) << errore.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(errore.isEmpty()) << errore.toStdString();
+        EXPECT_EQ(LeggiFileProva(caso.scritto(condivisa.path(), privata.path())), QByteArray("nuovo"));
+    }
+}
+
+// Another account's watcher plants a link at the name a workbook library would be given beside the
+// export, again as soon as it is removed: the workbook is made elsewhere, the export is whole and
+// the user's file the link points to is untouched.
+TEST(ScritturaFile, CartellaDiLavoroConUnCollegamentoAlNomeProvvisorio)
+{
+    uid_t altro = 0;
+    gid_t gruppo = 0;
+    QString motivo;
+    if (!AltroUtenteDiProva(altro, gruppo, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    QTemporaryDir privata, condivisa;
+    ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(condivisa.path()).constData(), 0777), 0);
+    const QString segreto = privata.filePath(QStringLiteral("segreto"));
+    ASSERT_TRUE(ScriviFileProva(segreto, "la chiave privata dell'utente"));
+    const QString nome = condivisa.filePath(QStringLiteral("esporta.xlsx"));
+    TOsservatoreAltrui osservatore(altro, gruppo, condivisa.path(), {{QStringLiteral(".esporta.xlsx.nuovo.tmp"), segreto}});
+    ASSERT_TRUE(osservatore.Pronto());
+    // rows enough that the watcher is back before the workbook is written
+    QList<TRigaEsportazione> righe;
+    for (int i = 0; i < 5000; ++i)
+        righe.append({{QStringLiteral("A%1").arg(i), i}, 0});
+    QString errore;
+    ASSERT_TRUE(EsportaInXlsx(nome, {QStringLiteral("Codice"), QStringLiteral("Numero")}, righe, errore)) << errore.toStdString();
+    EXPECT_EQ(LeggiFileProva(segreto), QByteArray("la chiave privata dell'utente"));
+    EXPECT_FALSE(QFileInfo(nome).isSymLink());
+    EXPECT_TRUE(LeggiFileProva(nome).startsWith("PK"));
 }

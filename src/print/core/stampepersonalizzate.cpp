@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "foundation/core/sistema/funzionixlsx.h"
 
@@ -241,8 +242,13 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
         Errore = e.Messaggio();
         return false;
     }
-    const QString provvisorio = NomeProvvisorio(NomeFile);
-    QFile::remove(provvisorio);
+    // the library writes the workbook by its name: in a folder of this run alone
+    QTemporaryDir lavoro;
+    if (!lavoro.isValid()) {
+        Errore = QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString();
+        return false;
+    }
+    const QString provvisorio = lavoro.filePath(QStringLiteral("stampa.xlsx"));
     const QByteArray nome = QFile::encodeName(provvisorio);
     lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
     if (!libro) {
@@ -309,18 +315,16 @@ bool EsportaGrigliaXlsx(const TGrigliaStampa &Griglia, const QString &NomeFile, 
     }
     const lxw_error esito = Xlsx().workbook_close(libro);
     if (fermata) {
-        QFile::remove(provvisorio);
         Errore = QStringLiteral("Esportazione interrotta");
         return false;
     }
     if (esito != LXW_NO_ERROR) {
-        QFile::remove(provvisorio);
         Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
                  QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')');
         return false;
     }
     try {
-        ConfermaFileProvvisorio(provvisorio, NomeFile);
+        ScriviFileDaCopia(provvisorio, NomeFile);
     } catch (const EErroreScrittura &e) {
         Errore = e.Messaggio() + QStringLiteral("\r\nDettaglio tecnico: ") + e.DettaglioTecnico();
         return false;

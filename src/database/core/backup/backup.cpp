@@ -6,6 +6,7 @@
 #include "database/core/connessione/unidb.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/file/scritturadisco.h"
 #include "foundation/core/file/scritturafile.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -75,20 +76,8 @@ bool IsNomeFileBackup(const QString &Nome)
 
 int RimuoviResiduiBackup(const QString &Cartella)
 {
-    // What a backup of this program stopped midway leaves: its provisional file, the backend's copy
-    // and their journals, never a backup itself.
-    int rimossi = 0;
-    for (const QFileInfo &f : QDir(Cartella).entryInfoList({QStringLiteral("backup_*.tmp"), QStringLiteral("backup_*.tmp-journal")},
-                                                           QDir::Files | QDir::Hidden)) {
-        const QString nome = f.fileName();
-        for (const QString &residuo : FileProvvisoriBackup(QString())) {
-            if (nome.endsWith(residuo) && IsNomeFileBackup(nome.chopped(residuo.size())) && QFile::remove(f.absoluteFilePath())) {
-                ++rimossi;
-                break;
-            }
-        }
-    }
-    return rimossi;
+    // A backup running in another program holds its file: it is passed by.
+    return RimuoviFileAccantoAbbandonati(Cartella, [](const QString &finale) { return IsNomeFileBackup(finale); });
 }
 
 QString GetDirectoryBackup()
@@ -145,54 +134,73 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
         return false;
     }
     const QString cartella = QFileInfo(BackupFile).absolutePath();
+    // the folder a full disk is told of: the temporary one while the backend's copy is made there
+    QString inUso = cartella;
     try {
         if (!QDir().mkpath(cartella))
             throw EEccezione(QStringLiteral("Impossibile creare la cartella: ") + cartella);
         const TDialetto &dialetto = UniDB->Dialetto();
         const TIdentitaBackup identita = IdentitaBackup(NomeDatabase, dialetto.FormatoBackup());
-        ScriviFileSostituendo(BackupFile, [&](const QString &provvisorio) {
-            // The backend's copy, checked, then the file that carries it after its heading.
-            const QStringList provvisori = FileProvvisoriBackup(BackupFile);
-            const QString copia = provvisori[2];
-            const auto rimuovi = [&] {
-                QFile::remove(copia);
-                QFile::remove(provvisori[3]);
-            };
-            rimuovi();
-            const auto fine = qScopeGuard(rimuovi);
-            try {
-                dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
-            } catch (const EErroreDatabase &e) {
-                // a full disk, or a cause the dialect already put in words (a right the role lacks)
-                if (e.DiscoPieno() || e.HaSpiegazione())
-                    throw;
-                // the copy program's own words (a server's, in English) stay the technical detail
-                EErroreDatabase spiegato = EErroreDatabase::DalDriver(e.Messaggio(), e.CodiceNativo());
-                spiegato.Spiega(QStringLiteral("La copia dell'archivio ") + NomeDatabase +
-                                QStringLiteral(" non è riuscita: il backup non è stato scritto e l'archivio non è stato modificato. "
-                                               "Sul server dello studio, il ruolo di questa postazione deve poter leggere "
-                                               "tutto l'archivio (lo concede lo script di impostazione del server)."));
-                throw spiegato;
-            }
-            dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
-            ScriviFileBackup(provvisorio, identita, copia);
-        });
-        // Read back from the disk: the file there is the one written.
+        // What a backup of this name left when it was killed goes; its destination is checked (a
+        // link refused) before the long copy begins.
+        RimuoviScrittureInterrotte(BackupFile);
+        TFileScritto file(BackupFile);
+        file.Apri();
+        // The backend writes its copy by name: in a folder of this backup alone, never where
+        // another account could have put a link first.
+        QTemporaryDir lavoro;
+        if (!lavoro.isValid())
+            throw EEccezione(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
+        const QString copia = lavoro.filePath(QStringLiteral("copia"));
+        inUso = QDir::tempPath();
+        try {
+            dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
+        } catch (const EErroreDatabase &e) {
+            // a full disk, or a cause the dialect already put in words (a right the role lacks)
+            if (e.DiscoPieno() || e.HaSpiegazione())
+                throw;
+            // the copy program's own words (a server's, in English) stay the technical detail
+            EErroreDatabase spiegato = EErroreDatabase::DalDriver(e.Messaggio(), e.CodiceNativo());
+            spiegato.Spiega(QStringLiteral("La copia dell'archivio ") + NomeDatabase +
+                            QStringLiteral(" non è riuscita: il backup non è stato scritto e l'archivio non è stato modificato. "
+                                           "Sul server dello studio, il ruolo di questa postazione deve poter leggere "
+                                           "tutto l'archivio (lo concede lo script di impostazione del server)."));
+            throw spiegato;
+        }
+        dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
+        inUso = cartella;
+        ScriviFileBackup(file, identita, copia);
+        // Read back from the disk: the file there is the one written (nothing is written now).
+        inUso.clear();
         if (Verifica)
             EstraiCopiaBackup(BackupFile, QString());
         return true;
-    } catch (const EDiscoPieno &e) {
-        ViewMessaggio({QStringLiteral("Spazio su disco esaurito nella cartella ") + e.Cartella() + QLatin1Char('.'),
+    } catch (...) {
+        QString pieno, testo;
+        try {
+            throw;
+        } catch (const EErroreScrittura &e) {
+            if (e.DiscoPieno())
+                pieno = e.Cartella();
+            testo = e.Messaggio() + u' ' + e.DettaglioTecnico();
+        } catch (const EEccezione &e) {
+            testo = e.Messaggio();
+        } catch (...) {
+        }
+        if (pieno.isEmpty() && !inUso.isEmpty() && IsDiscoPieno(inUso))
+            pieno = inUso;
+        if (pieno.isEmpty()) {
+            ViewEccezione(QStringLiteral("BackupDatabase"),
+                          {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Backup file: ") + BackupFile});
+            return false;
+        }
+        ViewMessaggio({QStringLiteral("Spazio su disco esaurito nella cartella ") + pieno + QLatin1Char('.'),
                        QStringLiteral("Il backup dell'archivio ") + NomeDatabase + QStringLiteral(" non è stato scritto: ") + BackupFile,
                        QStringLiteral("L'archivio non è stato modificato e il backup precedente con lo stesso nome, se c'era, è "
                                       "rimasto com'era."),
                        QStringLiteral("Liberare spazio nella cartella o sceglierne un'altra e ripetere il backup."), QString(),
-                       QStringLiteral("Dettaglio tecnico: ") + e.Messaggio()},
+                       QStringLiteral("Dettaglio tecnico: ") + testo},
                       QString(), tmErrore);
-        return false;
-    } catch (...) {
-        ViewEccezione(QStringLiteral("BackupDatabase"),
-                      {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Backup file: ") + BackupFile});
         return false;
     }
 }

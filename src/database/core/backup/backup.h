@@ -14,7 +14,10 @@ bool EsisteFileBackup(const QString &NomeFile);
 // Removes from PathBackup the backups made by this program (name "backup_..._yyyymmdd[hhmmss].bak")
 // dated before DataStart ("yyyy/mm/dd"); no other file is ever removed.
 bool DeleteFileBackup(const QString &PathBackup, const QString &DataStart);
-// Nome and Descrizione name the backup for the user; the backends keep no label in the file.
+// Nome and Descrizione name the backup for the user; the backends keep no label in the file. The
+// backend's copy is made in a private temporary folder of this backup, the backup file through the
+// checked write path (foundation/core/file/scritturafile.h): a link at its name that another account
+// owns or could have put there is refused.
 bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, const QString &Nome,
                     const QString &Descrizione, bool Verifica);
 // Replaces the archive with the backup, all or nothing; the current archive is connected again.
@@ -29,6 +32,7 @@ TListaUtentiConnessi GetListaUtentiConnessi();
 
 // True when Nome is a backup file name of this program.
 bool IsNomeFileBackup(const QString &Nome);
-// Removes from Cartella what backups of this program stopped midway left there (their provisional
-// files and journals); answers how many files went.
+// Removes from Cartella what backups of this program were killed midway left there (their new
+// files beside the backups' names), only this account's and only those no backup still running
+// holds, whichever archive or program it is; answers how many files went.
 int RimuoviResiduiBackup(const QString &Cartella);

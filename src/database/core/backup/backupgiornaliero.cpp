@@ -76,7 +76,8 @@ bool EseguiBackupGiornaliero(quint8 Modo)
         if (!bloccaBackup())
             return false;
         bloccato = true;
-        // No backup runs anywhere now: what one stopped midway left in the folders goes.
+        // What backups killed midway left in the folders goes; one still running, of another
+        // archive or another program, holds its own files.
         RimuoviResiduiBackup(cartella);
         for (const QString &extra : imp.Globale.PathBackupSupp)
             if (!extra.trimmed().isEmpty())

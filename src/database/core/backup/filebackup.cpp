@@ -11,8 +11,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 
-#include <unistd.h>
+Q_LOGGING_CATEGORY(lcSostituzione, "redditi.backup.sostituzione", QtWarningMsg)
 
 namespace {
 
@@ -79,11 +80,6 @@ TIntestazioneLetta leggiIntestazione(QFile &f)
     return l;
 }
 
-QString erroreScrittura(const QFile &f)
-{
-    return QStringLiteral("Impossibile scrivere il file: ") + f.fileName() + QStringLiteral(" (") + f.errorString() + QLatin1Char(')');
-}
-
 } // namespace
 
 TIdentitaBackup IdentitaBackup(const QString &Archivio, const QString &Formato)
@@ -91,18 +87,16 @@ TIdentitaBackup IdentitaBackup(const QString &Archivio, const QString &Formato)
     return {Archivio, (PrgConf.AppInfo.Sigla + QLatin1Char(' ') + QString::number(AnnoEdizione)).trimmed(), Formato};
 }
 
-void ScriviFileBackup(const QString &File, const TIdentitaBackup &Identita, const QString &Copia)
+void ScriviFileBackup(TFileScritto &File, const TIdentitaBackup &Identita, const QString &Copia)
 {
     QFile da(Copia);
     if (!da.open(QIODevice::ReadOnly))
         throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + Copia);
-    QFile a(File);
-    if (!a.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EErroreDatabase(erroreScrittura(a));
+    if (!File.isOpen())
+        File.Apri();
     const QDateTime creato = QDateTime::currentDateTime();
     // The heading has a fixed length: written first with an empty digest, again at the end.
-    if (a.write(intestazione(Identita, creato, 0, QByteArray(32, '\0'))) < 0)
-        throw EErroreDatabase(erroreScrittura(a));
+    File.Scrivi(intestazione(Identita, creato, 0, QByteArray(32, '\0')));
     QCryptographicHash digest(QCryptographicHash::Blake2b_256);
     qint64 byte = 0;
     while (!da.atEnd()) {
@@ -111,16 +105,18 @@ void ScriviFileBackup(const QString &File, const TIdentitaBackup &Identita, cons
             throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + Copia);
         digest.addData(blocco);
         byte += blocco.size();
-        if (a.write(blocco) != blocco.size())
-            throw EErroreDatabase(erroreScrittura(a));
+        File.Scrivi(blocco);
     }
-    if (!a.seek(0) || a.write(intestazione(Identita, creato, byte, digest.result())) < 0 || !a.flush())
-        throw EErroreDatabase(erroreScrittura(a));
-    if (::fsync(a.handle()) != 0)
-        throw EErroreDatabase(erroreScrittura(a));
-    a.close();
-    if (a.error() != QFileDevice::NoError)
-        throw EErroreDatabase(erroreScrittura(a));
+    File.Riscrivi(0, intestazione(Identita, creato, byte, digest.result()));
+    qCInfo(lcSostituzione) << "sostituzione" << File.NomeFile();
+    File.Conferma();
+    qCInfo(lcSostituzione) << "sostituito" << File.NomeFile();
+}
+
+void ScriviFileBackup(const QString &File, const TIdentitaBackup &Identita, const QString &Copia)
+{
+    TFileScritto file(File);
+    ScriviFileBackup(file, Identita, Copia);
 }
 
 TIdentitaBackup LeggiIdentitaBackup(const QString &File)
@@ -177,11 +173,4 @@ void EstraiCopiaBackup(const QString &File, const QString &Copia)
         throw EBackupRifiutato(incompleto + QStringList{QStringLiteral("Dettaglio tecnico: il contenuto non corrisponde all'impronta registrata")});
     if (a.isOpen())
         a.Conferma();
-}
-
-QStringList FileProvvisoriBackup(const QString &File)
-{
-    const QString provvisorio = File + SuffissoProvvisorio;
-    const QString copia = File + QStringLiteral(".copia") + SuffissoProvvisorio;
-    return {provvisorio, provvisorio + QStringLiteral("-journal"), copia, copia + QStringLiteral("-journal")};
 }

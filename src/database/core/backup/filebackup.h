@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+class TFileScritto;
+
 struct TIdentitaBackup {
     QString Archivio, Edizione, Formato;
 };
@@ -38,8 +40,12 @@ private:
 // The identity this program gives a backup of Archivio made in Formato (the dialect's).
 TIdentitaBackup IdentitaBackup(const QString &Archivio, const QString &Formato);
 
-// Writes File as the heading of Identita followed by the bytes of Copia, and flushes it to the disk.
-// Raises EErroreDatabase.
+// Writes File, through the checked write path (TFileScritto, opened here when it is not yet), as the
+// heading of Identita followed by the bytes of Copia: whole on the disk under its name, or the older
+// file of the name as it was. The category "redditi.backup.sostituzione" logs the moment before
+// and after it takes the name at info level. Raises EErroreScrittura, or EErroreDatabase when Copia
+// cannot be read.
+void ScriviFileBackup(TFileScritto &File, const TIdentitaBackup &Identita, const QString &Copia);
 void ScriviFileBackup(const QString &File, const TIdentitaBackup &Identita, const QString &Copia);
 
 // The identity in the heading of File; raises EBackupRifiutato when File is not a backup of this
@@ -54,6 +60,3 @@ void ControllaIdentitaBackup(const QString &File, const TIdentitaBackup &Letta, 
 // Copia cannot be written.
 void EstraiCopiaBackup(const QString &File, const QString &Copia);
 
-// The file names a backup leaves behind when it is stopped (the provisional file, the backend's copy
-// and their journals) of the backup File.
-QStringList FileProvvisoriBackup(const QString &File);

@@ -5,9 +5,6 @@
 #include "database/core/connessione/erroredb.h"
 #include "database/core/connessione/monitorsql.h"
 
-#include <QFile>
-#include <QLoggingCategory>
-#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -16,9 +13,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 TDialetto::~TDialetto() = default;
 
@@ -151,30 +145,6 @@ int EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valo
     return q.numRowsAffected();
 }
 
-Q_LOGGING_CATEGORY(lcSostituzione, "redditi.backup.sostituzione", QtWarningMsg)
-
-namespace {
-
-// Flushes a file or a folder to the disk; false with errno set when it could not.
-bool scriviSuDisco(const QString &percorso, bool cartella)
-{
-    const int fd = ::open(QFile::encodeName(percorso).constData(), (cartella ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool esito = ::fsync(fd) == 0;
-    const int errore = errno;
-    ::close(fd);
-    errno = errore;
-    return esito;
-}
-
-QString erroreSistema()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-} // namespace
-
 bool IsDiscoPieno(const QString &Cartella)
 {
     // The words of the failure being handled: the system's (ENOSPC) or SQLite's (SQLITE_FULL).
@@ -195,41 +165,3 @@ bool IsDiscoPieno(const QString &Cartella)
     return disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < 1024 * 1024;
 }
 
-void ScriviFileSostituendo(const QString &file, const std::function<void(const QString &provvisorio)> &scrivi)
-{
-    const QString provvisorio = file + SuffissoProvvisorio;
-    const QString cartella = QFileInfo(file).absolutePath();
-    const auto rimuoviProvvisorio = [&] {
-        QFile::remove(provvisorio);
-        QFile::remove(provvisorio + QStringLiteral("-journal"));
-    };
-    rimuoviProvvisorio();
-    try {
-        scrivi(provvisorio);
-        // On the disk before it takes the name: a crash never leaves a name over a half-written file.
-        if (!scriviSuDisco(provvisorio, false))
-            throw EErroreDatabase(QStringLiteral("Impossibile scrivere il file: ") + provvisorio + QStringLiteral(" (") + erroreSistema() +
-                                  QLatin1Char(')'));
-        qCInfo(lcSostituzione) << "sostituzione" << file;
-        // One step: whoever looks finds the old file or the new one, never neither.
-        if (::rename(QFile::encodeName(provvisorio).constData(), QFile::encodeName(file).constData()) != 0)
-            throw EErroreDatabase(QStringLiteral("Impossibile sostituire il file: ") + file + QStringLiteral(" (") + erroreSistema() +
-                                  QLatin1Char(')'));
-        qCInfo(lcSostituzione) << "sostituito" << file;
-    } catch (...) {
-        const bool pieno = IsDiscoPieno(cartella);
-        QString testo;
-        try {
-            throw;
-        } catch (const EEccezione &e) {
-            testo = e.Messaggio();
-        } catch (...) {
-        }
-        rimuoviProvvisorio();
-        if (pieno)
-            throw EDiscoPieno(cartella, testo);
-        throw;
-    }
-    // The new name on the disk too; the file is in place whatever this answers.
-    scriviSuDisco(cartella, true);
-}

@@ -200,26 +200,8 @@ public:
     virtual QDateTime DataCreazioneArchivio(const TDBParams &params, const QString &archivio) const = 0;
 };
 
-// Writes a backup file through a provisional file beside it (the name + SuffissoProvvisorio), put
-// on the disk and renamed over the target in one step only when the writer succeeded: a failed or
-// killed backup never replaces a good one, and whoever looks finds the old file or the new one.
-// The category "redditi.backup.sostituzione" logs the moment before and after the rename at info
-// level. Raises EErroreDatabase.
-inline const QString SuffissoProvvisorio = QStringLiteral(".tmp");
-// Raised instead when the writer failed on a full disk: Cartella is the folder, the message the
-// writer's own.
-class EDiscoPieno : public EEccezione {
-public:
-    EDiscoPieno(QString Cartella, const QString &Messaggio) : EEccezione(Messaggio), m_cartella(std::move(Cartella)) {}
-    QString NomeClasse() const override { return QStringLiteral("EDiscoPieno"); }
-    const QString &Cartella() const { return m_cartella; }
-
-private:
-    QString m_cartella;
-};
 // Whether the disk of Cartella has (almost) no room left, or the failure being handled says so.
 bool IsDiscoPieno(const QString &Cartella);
-void ScriviFileSostituendo(const QString &file, const std::function<void(const QString &provvisorio)> &scrivi);
 
 // Runs one catalogue query with bound values and gives its rows; throws EErroreDatabase.
 QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});

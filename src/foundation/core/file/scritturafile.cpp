@@ -21,8 +21,11 @@ constexpr qsizetype Blocco = 64 * 1024;
 } // namespace
 
 EErroreScrittura::EErroreScrittura(const QString &NomeFile, int CodiceErrore, const QString &Passo)
-    : EEccezione(FraseErroreScrittura(NomeFile, CodiceErrore) + FineRiga +
-                     QStringLiteral("Il file precedente con lo stesso nome, se c'era, è rimasto com'era."),
+    : EEccezione(FraseErroreScrittura(NomeFile, CodiceErrore) +
+                     // changed by another account after the rename, the old file is not there
+                     (CodiceErrore == ErroreFileSostituito
+                          ? QString()
+                          : FineRiga + QStringLiteral("Il file precedente con lo stesso nome, se c'era, è rimasto com'era.")),
                  CodiceErrore),
       m_file(NomeFile), m_cartella(QDir::toNativeSeparators(QFileInfo(NomeFile).absolutePath())),
       m_dettaglio(DettaglioErroreScrittura(Passo, CodiceErrore))
@@ -52,7 +55,11 @@ bool TFileScritto::open(OpenMode)
         return false;
     }
     QString passo;
-    if (const int codice = CreaFileAccanto(DestinazioneScrittura(m_nome), m_provvisorio, m_fd, passo)) {
+    m_destinazione = std::make_unique<TDestinazioneDisco>();
+    int codice = m_destinazione->Trova(m_nome, passo);
+    if (codice == 0)
+        codice = CreaFileAccanto(*m_destinazione, m_provvisorio, m_fd, passo);
+    if (codice != 0) {
         fallito(codice, passo);
         return false;
     }
@@ -80,7 +87,8 @@ qint64 TFileScritto::writeData(const char *Dati, qint64 Lunghezza)
 bool TFileScritto::svuota()
 {
     QString passo;
-    if (const int codice = ScriviTuttoSuDisco(m_fd, m_buffer.constData(), m_buffer.size(), m_provvisorio, passo)) {
+    if (const int codice =
+            ScriviTuttoSuDisco(m_fd, m_buffer.constData(), m_buffer.size(), m_destinazione->Percorso(m_provvisorio), passo)) {
         fallito(codice, passo);
         return false;
     }
@@ -96,6 +104,29 @@ void TFileScritto::Scrivi(const QByteArray &Dati)
         rilancia();
 }
 
+void TFileScritto::Riscrivi(qint64 Posizione, const QByteArray &Dati)
+{
+    if (!isOpen() && m_errore == 0)
+        fallito(EBADF, QStringLiteral("pwrite"));
+    if (m_errore != 0 || !svuota())
+        rilancia();
+    const char *dati = Dati.constData();
+    qsizetype resto = Dati.size();
+    while (resto > 0) {
+        errno = 0;
+        const ssize_t scritti = ::pwrite(m_fd, dati, size_t(resto), off_t(Posizione));
+        if (scritti < 0 && errno == EINTR)
+            continue;
+        if (scritti <= 0) {
+            fallito(errno != 0 ? errno : EIO, QStringLiteral("pwrite(") + m_destinazione->Percorso(m_provvisorio) + u')');
+            rilancia();
+        }
+        dati += scritti;
+        resto -= scritti;
+        Posizione += scritti;
+    }
+}
+
 void TFileScritto::Conferma()
 {
     if (!isOpen() && m_errore == 0)
@@ -107,7 +138,7 @@ void TFileScritto::Conferma()
     m_fd = -1;
     m_provvisorio.clear();
     QString passo;
-    const int codice = SostituisciFile(fd, provvisorio, DestinazioneScrittura(m_nome), passo);
+    const int codice = SostituisciFile(fd, *m_destinazione, provvisorio, passo);
     QIODevice::close();
     if (codice != 0) {
         fallito(codice, passo);
@@ -121,7 +152,7 @@ void TFileScritto::Annulla()
         ::close(m_fd);
     m_fd = -1;
     if (!m_provvisorio.isEmpty())
-        ::unlink(QFile::encodeName(m_provvisorio).constData());
+        ::unlinkat(m_destinazione->Cartella(), QFile::encodeName(m_provvisorio).constData(), 0);
     m_provvisorio.clear();
     m_buffer.clear();
     if (isOpen())
@@ -145,7 +176,7 @@ void TFileScritto::fallito(int codice, const QString &passo)
         ::close(m_fd);
     m_fd = -1;
     if (!m_provvisorio.isEmpty())
-        ::unlink(QFile::encodeName(m_provvisorio).constData());
+        ::unlinkat(m_destinazione->Cartella(), QFile::encodeName(m_provvisorio).constData(), 0);
     m_provvisorio.clear();
     m_buffer.clear();
 }
@@ -157,10 +188,13 @@ void TFileScritto::rilancia() const
 
 void RimuoviScrittureInterrotte(const QString &NomeFile)
 {
-    const QString finale = DestinazioneScrittura(NomeFile);
-    for (const QFileInfo &f : QDir(QFileInfo(finale).absolutePath()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (NomeFileAccanto(finale, f.fileName()))
-            QFile::remove(f.absoluteFilePath());
+    TDestinazioneDisco destinazione;
+    QString passo;
+    // a name refused is not written: nothing of it to clear
+    if (destinazione.Trova(NomeFile, passo) != 0)
+        return;
+    const QString nome = destinazione.Nome();
+    RimuoviFileAccantoAbbandonati(destinazione.Percorso(QStringLiteral(".")), [&](const QString &finale) { return finale == nome; });
 }
 
 void ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati)
@@ -184,20 +218,33 @@ bool ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati, QString &
 namespace {
 void accoda(const QString &NomeFile, const QByteArray &Dati, bool Sincronizza)
 {
-    const int fd = ::open(QFile::encodeName(NomeFile).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw EErroreScrittura(NomeFile, errno, QStringLiteral("open(") + NomeFile + u')');
-    struct stat prima = {};
-    if (::fstat(fd, &prima) != 0) {
-        const int codice = errno;
-        ::close(fd);
-        throw EErroreScrittura(NomeFile, codice, QStringLiteral("fstat(") + NomeFile + u')');
-    }
+    TDestinazioneDisco destinazione;
     QString passo;
-    int codice = ScriviTuttoSuDisco(fd, Dati.constData(), Dati.size(), NomeFile, passo);
+    if (const int codice = destinazione.Trova(NomeFile, passo))
+        throw EErroreScrittura(NomeFile, codice, passo);
+    // The name as found, never a link put there since (a FIFO does not hold the call either).
+    const QString percorso = destinazione.Percorso();
+    const int fd = ::openat(destinazione.Cartella(), QFile::encodeName(destinazione.Nome()).constData(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int codice = errno;
+        if (codice == ELOOP)
+            throw EErroreScrittura(NomeFile, ErroreCollegamentoEsposto,
+                                   QStringLiteral("open(") + percorso + QStringLiteral("): collegamento simbolico comparso dopo la verifica"));
+        throw EErroreScrittura(NomeFile, codice, QStringLiteral("open(") + percorso + u')');
+    }
+    struct stat prima = {};
+    const bool letto = ::fstat(fd, &prima) == 0;
+    if (!letto || !S_ISREG(prima.st_mode)) {
+        const int codice = letto ? EISDIR : errno;
+        ::close(fd);
+        throw EErroreScrittura(NomeFile, codice, QStringLiteral("fstat(") + percorso + u')');
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int codice = ScriviTuttoSuDisco(fd, Dati.constData(), Dati.size(), percorso, passo);
     if (codice == 0 && Sincronizza && ::fsync(fd) != 0) {
         codice = errno != 0 ? errno : EIO;
-        passo = QStringLiteral("fsync(") + NomeFile + u')';
+        passo = QStringLiteral("fsync(") + percorso + u')';
     }
     if (codice != 0) {
         // what this call added goes: the file is as it was
@@ -206,9 +253,9 @@ void accoda(const QString &NomeFile, const QByteArray &Dati, bool Sincronizza)
         throw EErroreScrittura(NomeFile, codice, passo);
     }
     if (::close(fd) != 0)
-        throw EErroreScrittura(NomeFile, errno, QStringLiteral("close(") + NomeFile + u')');
+        throw EErroreScrittura(NomeFile, errno, QStringLiteral("close(") + percorso + u')');
     if (Sincronizza && prima.st_size == 0)
-        SincronizzaCartella(QFileInfo(NomeFile).absolutePath());
+        SincronizzaCartella(destinazione.Percorso(QStringLiteral(".")));
 }
 
 } // namespace
@@ -230,23 +277,20 @@ void ScriviFileDiLavoro(const QString &NomeFile, const QByteArray &Dati)
         throw EErroreScrittura(NomeFile, codice, passo);
 }
 
-QString NomeProvvisorio(const QString &NomeFile)
+void ScriviFileDaCopia(const QString &Copia, const QString &NomeFile)
 {
-    const QFileInfo info(DestinazioneScrittura(NomeFile));
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".nuovo.tmp");
-}
-
-void ConfermaFileProvvisorio(const QString &Provvisorio, const QString &NomeFile)
-{
-    const int fd = ::open(QFile::encodeName(Provvisorio).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int codice = errno;
-        ::unlink(QFile::encodeName(Provvisorio).constData());
-        throw EErroreScrittura(NomeFile, codice, QStringLiteral("open(") + Provvisorio + u')');
+    QFile da(Copia);
+    if (!da.open(QIODevice::ReadOnly))
+        throw EErroreScrittura(NomeFile, EIO, QStringLiteral("open(") + Copia + QStringLiteral("): ") + da.errorString());
+    TFileScritto a(NomeFile);
+    a.Apri();
+    while (!da.atEnd()) {
+        const QByteArray blocco = da.read(Blocco);
+        if (blocco.isEmpty() && da.error() != QFileDevice::NoError)
+            throw EErroreScrittura(NomeFile, EIO, QStringLiteral("read(") + Copia + QStringLiteral("): ") + da.errorString());
+        a.Scrivi(blocco);
     }
-    QString passo;
-    if (const int codice = SostituisciFile(fd, Provvisorio, DestinazioneScrittura(NomeFile), passo))
-        throw EErroreScrittura(NomeFile, codice, passo);
+    a.Conferma();
 }
 
 void SincronizzaCartella(const QString &Cartella)

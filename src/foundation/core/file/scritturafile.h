@@ -1,16 +1,27 @@
 #pragma once
-// The program's one way of writing a file: whole on the disk or not at all. The bytes go to a new
-// file beside the old one; every write is checked as it is made, the file is synced, then takes
-// the name in one step and the folder is synced. Whatever fails (a full disk, a folder without the
-// right to write, a disk that goes away) the old file is left as it was, nothing half-written is
-// left behind, and EErroreScrittura says in Italian which file was not written and which folder
-// is the cause, the system's words in the technical detail.
+// The program's one way of writing a file: whole on the disk or not at all, and only into a new
+// file of its own. The bytes go to a new file beside the old one, made under a random name with
+// O_EXCL and O_NOFOLLOW and held by its descriptor until it has taken the name; every write is
+// checked as it is made, the file is synced, takes the name in one step and the folder is synced.
+// Whatever another account plants in a shared folder, nothing is written through it: a name that
+// is a symbolic link is followed (to the end of the chain) only when the link is the user's own in
+// a folder no other account may change; a link of another account, or in a folder where another
+// account could have put it, is refused with that reason. A plain file in a shared folder is
+// replaced as anywhere else. Whatever fails (a full disk, a folder without the right to write, a
+// disk that goes away) the old file is left as it was, nothing half-written is left behind, and
+// EErroreScrittura says in Italian which file was not written and why, the system's words in the
+// technical detail. Files another library or program writes by their own names are made in a
+// private temporary folder (QTemporaryDir) and reach their place through ScriviFileDaCopia.
 
 #include "foundation/core/messaggi/eccezioni.h"
 
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+
+#include <memory>
+
+class TDestinazioneDisco;
 
 class EErroreScrittura : public EEccezione {
 public:
@@ -39,6 +50,9 @@ public:
     // Raise EErroreScrittura.
     void Apri();
     void Scrivi(const QByteArray &Dati);
+    // Bytes already written, from Posizione on, written again (a heading whose values are known at
+    // the end).
+    void Riscrivi(qint64 Posizione, const QByteArray &Dati);
     // Whole on the disk under its name when this returns.
     void Conferma();
     // The new bytes thrown away, the old file untouched.
@@ -59,20 +73,23 @@ private:
     [[noreturn]] void rilancia() const;
 
     QString m_nome, m_provvisorio;
+    std::unique_ptr<TDestinazioneDisco> m_destinazione;
     QByteArray m_buffer;
     int m_fd = -1;
     int m_errore = 0;
     QString m_passo;
 };
 
-// The new files a write of NomeFile killed before it took its name left beside it, removed.
+// The new files that writes of NomeFile left beside it when they were killed, removed: this
+// account's, held by no write still running.
 void RimuoviScrittureInterrotte(const QString &NomeFile);
 // The whole of Dati as the file NomeFile: raises EErroreScrittura.
 void ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati);
 // The same for callers that report it themselves: false with the Italian text and its detail.
 bool ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati, QString &Errore);
-// Dati added at the end of NomeFile (made when missing), synced; on a failure the file is cut back
-// to what it held before and EErroreScrittura is raised.
+// Dati added at the end of NomeFile (made when missing; its name found as above and opened without
+// following a link), synced; on a failure the file is cut back to what it held before and
+// EErroreScrittura is raised.
 void AccodaAFile(const QString &NomeFile, const QByteArray &Dati);
 // A work file: one of this run's private temporary folder that only this run reads back and that
 // is written again from nothing before it is read again (the copies of the records the print
@@ -81,10 +98,8 @@ void AccodaAFile(const QString &NomeFile, const QByteArray &Dati);
 // own.
 void ScriviFileDiLavoro(const QString &NomeFile, const QByteArray &Dati);
 void AccodaAFileDiLavoro(const QString &NomeFile, const QByteArray &Dati);
-// A file another library wrote by its own name (a workbook) beside NomeFile: NomeProvvisorio
-// gives that name; ConfermaFileProvvisorio syncs it, puts it in place of NomeFile in one step and
-// syncs the folder. Raises EErroreScrittura, the provisional file removed and the old file kept.
-QString NomeProvvisorio(const QString &NomeFile);
-void ConfermaFileProvvisorio(const QString &Provvisorio, const QString &NomeFile);
+// The bytes of Copia, a file another library or program wrote by its own name in a private
+// temporary folder (a workbook), written whole as NomeFile; raises EErroreScrittura.
+void ScriviFileDaCopia(const QString &Copia, const QString &NomeFile);
 // The folder's entry of a file just made or renamed on the disk (a sync of the folder).
 void SincronizzaCartella(const QString &Cartella);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "foundation/core/sistema/funzionixlsx.h"
 
@@ -31,8 +32,13 @@ bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, con
         Errore = e.Messaggio();
         return false;
     }
-    const QString provvisorio = NomeProvvisorio(NomeFile);
-    QFile::remove(provvisorio);
+    // the library writes the workbook by its name: in a folder of this run alone
+    QTemporaryDir lavoro;
+    if (!lavoro.isValid()) {
+        Errore = QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString();
+        return false;
+    }
+    const QString provvisorio = lavoro.filePath(QStringLiteral("esportazione.xlsx"));
     const QByteArray nome = QFile::encodeName(provvisorio);
     lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
     if (!libro) {
@@ -97,13 +103,12 @@ bool EsportaInXlsx(const QString &NomeFile, const QStringList &Intestazioni, con
     }
     const lxw_error esito = Xlsx().workbook_close(libro);
     if (esito != LXW_NO_ERROR) {
-        QFile::remove(provvisorio);
         Errore = QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
                  QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')');
         return false;
     }
     try {
-        ConfermaFileProvvisorio(provvisorio, NomeFile);
+        ScriviFileDaCopia(provvisorio, NomeFile);
     } catch (const EErroreScrittura &e) {
         Errore = e.Messaggio() + QStringLiteral("\r\nDettaglio tecnico: ") + e.DettaglioTecnico();
         return false;

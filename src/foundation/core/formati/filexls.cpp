@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "foundation/core/sistema/funzionixlsx.h"
 
@@ -92,9 +93,12 @@ bool TFileXLS::Save(const QString &NomeFile)
 {
     if (!FXlsFile)
         return false;
-    const QString provvisorio = NomeProvvisorio(NomeFile);
     try {
-        QFile::remove(provvisorio);
+        // the library writes the workbook by its name: in a folder of this run alone
+        QTemporaryDir lavoro;
+        if (!lavoro.isValid())
+            GeneraEccezione(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
+        const QString provvisorio = lavoro.filePath(QStringLiteral("cartella.xlsx"));
         const QByteArray nome = QFile::encodeName(provvisorio);
         lxw_workbook *libro = Xlsx().workbook_new(nome.constData());
         if (!libro)
@@ -141,10 +145,9 @@ bool TFileXLS::Save(const QString &NomeFile)
         if (esito != LXW_NO_ERROR)
             GeneraEccezione(QStringLiteral("Impossibile scrivere il file: ") + NomeFile + QStringLiteral(" (") +
                             QString::fromUtf8(Xlsx().lxw_strerror(esito)) + QLatin1Char(')'));
-        ConfermaFileProvvisorio(provvisorio, NomeFile);
+        ScriviFileDaCopia(provvisorio, NomeFile);
         return true;
     } catch (...) {
-        QFile::remove(provvisorio);
         ViewEccezione(QStringLiteral("Save (XLS)"), {QStringLiteral("Nome file: ") + NomeFile});
         return false;
     }

@@ -1,0 +1,35 @@
+#pragma once
+// Another account of the computer in the tests: the links it plants in a shared folder, and its
+// watcher that plants them again as soon as the program removes them. Acting as another account
+// needs root (as CI runs): AltroUtenteDiProva answers false with the reason elsewhere, and the test
+// skips saying so.
+
+#include <QList>
+#include <QString>
+
+#include <sys/types.h>
+
+// The account "nobody" and its group; false with the reason when this process cannot act as another
+// account.
+bool AltroUtenteDiProva(uid_t &Utente, gid_t &Gruppo, QString &Motivo);
+// A symbolic link Nome -> Destinazione owned by Utente (the owner is what the program looks at).
+bool PiantaCollegamento(const QString &Destinazione, const QString &Nome, uid_t Utente, gid_t Gruppo);
+
+// A process of another account watching a folder: it makes each link and, whenever a name of the
+// folder is removed or renamed away, makes again those missing; it runs until it is destroyed.
+class TOsservatoreAltrui {
+public:
+    struct TCollegamento {
+        QString Nome, Destinazione;  // Nome in the folder
+    };
+    TOsservatoreAltrui(uid_t Utente, gid_t Gruppo, const QString &Cartella, const QList<TCollegamento> &Collegamenti);
+    ~TOsservatoreAltrui();
+    TOsservatoreAltrui(const TOsservatoreAltrui &) = delete;
+    TOsservatoreAltrui &operator=(const TOsservatoreAltrui &) = delete;
+    // The links are made and the watch is on.
+    bool Pronto() const { return m_pronto; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_pronto = false;
+};
