@@ -301,7 +301,7 @@ TEST_F(DbConfigForm, ParametriDiConnessione)
     EXPECT_FALSE(form.ModificaParametriConnessione());
     ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Impossibile connettersi al server: ")));
-    EXPECT_TRUE(host.Testi()[0].contains(p.Backend == TBackend::PostgreSQL ? QStringLiteral("password authentication failed")
+    EXPECT_TRUE(host.Testi()[0].contains(p.Backend == TBackend::PostgreSQL ? QStringLiteral("Accesso negato dal server")
                                                                            : QStringLiteral("Cartella dell'archivio non disponibile")))
         << host.Testi()[0].toStdString();
     EXPECT_EQ(LeggiFile(), prima);
