@@ -225,7 +225,7 @@ TEST_F(DbConfigForm, RestoreConAltreConnessioni)
     TConfigForm form;
     EXPECT_TRUE(form.EseguiRestore()) << host.TestiUniti().toStdString();
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Restore del database(") + GetNomeDatabase() +
-                                       QStringLiteral(") effettuato.\r\nPer rendere effettive le impostazione, è necessario "
+                                       QStringLiteral(") effettuato.\r\nPer rendere effettive le impostazioni, è necessario "
                                                       "uscire e rientrare nel programma"));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova")), QStringList({QStringLiteral("PRIMA")}));
     FreeLocks();
@@ -312,7 +312,7 @@ TEST_F(DbConfigForm, ParametriDiConnessione)
         password = p.Password;
         host.Rispondi(100);  // the server already holds the main archive: go on
         EXPECT_TRUE(form.ModificaParametriConnessione()) << host.TestiUniti().toStdString();
-        EXPECT_EQ(host.Testi().last(), QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma"));
+        EXPECT_EQ(host.Testi().last(), QStringLiteral("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma"));
         const QString dopo = LeggiFile();
         EXPECT_TRUE(dopo.contains(QStringLiteral("Backend=PostgreSQL")));
         EXPECT_TRUE(dopo.contains(QStringLiteral("Username=") + p.Username));
