@@ -7,6 +7,7 @@
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/messaggi/eccezioni.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -94,6 +96,31 @@ TEST(Avvio, RifiutiEdEccezioni)
             EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("guasto nel gestore"));
         }
     }
+}
+
+// A close the user confirmed while the program starts (the question of a step that failed,
+// answered "Sì", whose routine then goes on): the main loop does not start, the program ends.
+TEST(Avvio, ChiusuraConfermataDuranteLAvvioNonEntraNelCiclo)
+{
+    TMessaggiScriptati host;
+    int chiusure = 0;
+    ImpostaAzioneTerminazione([&chiusure] { ++chiusure; });
+    host.Rispondi(100);  // Sì
+    const auto eventi = avvia([](quint32 msg) {
+        if (msg == 11) {
+            try {
+                TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
+            } catch (const EAbort &) {
+            }
+        }
+        return 0;
+    });
+    ImpostaAzioneTerminazione({});
+    EXPECT_TRUE(std::exchange(ApplicazioneTerminata, false));
+    EXPECT_EQ(chiusure, 1);
+    EXPECT_FALSE(eventi.contains(cicloPrincipale));
+    EXPECT_EQ(eventi.last(), 3);
+    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Chiudere l'applicazione?")});
 }
 
 TEST(Avvio, IdentitaIncompleta)

@@ -225,7 +225,7 @@ TEST_F(DbConfigForm, RestoreConAltreConnessioni)
     TConfigForm form;
     EXPECT_TRUE(form.EseguiRestore()) << host.TestiUniti().toStdString();
     EXPECT_EQ(host.Testi().last(), QStringLiteral("Restore del database(") + GetNomeDatabase() +
-                                       QStringLiteral(") effettuato.\r\nPer rendere effettive le impostazione, è necessario "
+                                       QStringLiteral(") effettuato.\r\nPer rendere effettive le impostazioni, è necessario "
                                                       "uscire e rientrare nel programma"));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova")), QStringList({QStringLiteral("PRIMA")}));
     FreeLocks();
@@ -301,7 +301,7 @@ TEST_F(DbConfigForm, ParametriDiConnessione)
     EXPECT_FALSE(form.ModificaParametriConnessione());
     ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Impossibile connettersi al server: ")));
-    EXPECT_TRUE(host.Testi()[0].contains(p.Backend == TBackend::PostgreSQL ? QStringLiteral("password authentication failed")
+    EXPECT_TRUE(host.Testi()[0].contains(p.Backend == TBackend::PostgreSQL ? QStringLiteral("Accesso negato dal server")
                                                                            : QStringLiteral("Cartella dell'archivio non disponibile")))
         << host.Testi()[0].toStdString();
     EXPECT_EQ(LeggiFile(), prima);
@@ -312,7 +312,7 @@ TEST_F(DbConfigForm, ParametriDiConnessione)
         password = p.Password;
         host.Rispondi(100);  // the server already holds the main archive: go on
         EXPECT_TRUE(form.ModificaParametriConnessione()) << host.TestiUniti().toStdString();
-        EXPECT_EQ(host.Testi().last(), QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma"));
+        EXPECT_EQ(host.Testi().last(), QStringLiteral("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma"));
         const QString dopo = LeggiFile();
         EXPECT_TRUE(dopo.contains(QStringLiteral("Backend=PostgreSQL")));
         EXPECT_TRUE(dopo.contains(QStringLiteral("Username=") + p.Username));

@@ -102,7 +102,8 @@ TEST(FinestraLoginSQL, AbilitazioniEControlli)
 }
 
 // The connection's protection as a user sets it: encrypted and verified unless "Non cifrata" is
-// chosen, which leaves no CA certificate to give; a CA file that is not there is refused.
+// chosen, after a question whose default keeps the encryption, which leaves no CA certificate to
+// give; a CA file that is not there is refused.
 TEST(FinestraLoginSQL, ProtezioneDellaConnessioneDallaTastiera)
 {
     TMessaggiScriptati host;
@@ -119,7 +120,21 @@ TEST(FinestraLoginSQL, ProtezioneDellaConnessioneDallaTastiera)
     EXPECT_EQ(form.CampoFocus(), clCertificato);
     EXPECT_EQ(finestra.result(), 0);
 
+    // leaving encryption asks first: "No" keeps it, "Sì" leaves it
+    host.Mostrati.clear();
+    host.Rispondi(101);
     QTest::keyClick(finestra.EditModoTLS, Qt::Key_End);
+    EXPECT_EQ(finestra.EditModoTLS->currentText(), QStringLiteral("Cifrata, verificati certificato e nome del server"));
+    EXPECT_TRUE(form.ModoTLS.isEmpty());
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Istruzione, QStringLiteral("Conferma"));
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Con la connessione \"Non cifrata\" i dati delle dichiarazioni e "
+                                                                       "la password del database viaggiano in chiaro sulla rete")))
+        << host.Mostrati[0].Contenuto.toStdString();
+    EXPECT_EQ(host.Mostrati[0].IdPredefinito, 101);
+    host.Rispondi(100);
+    QTest::keyClick(finestra.EditModoTLS, Qt::Key_End);
+    EXPECT_EQ(host.Mostrati.size(), 2);
     EXPECT_EQ(finestra.EditModoTLS->currentText(), QStringLiteral("Non cifrata (solo in una rete fidata)"));
     EXPECT_EQ(form.ModoTLS, QStringLiteral("disable"));
     EXPECT_FALSE(finestra.EditCertificatoCA->isEnabled());

@@ -85,7 +85,7 @@ TEST(LoginSQL, CampiDiAccesso)
     EXPECT_FALSE(form.CredenzialiModificabili());
 }
 
-// The test and a refused connection leave the record as it was; the driver says why it failed.
+// The test and a refused connection leave the record as it was, and say why it failed in Italian.
 TEST(DbLoginSQL, ErroreDelDriverERecordInvariato)
 {
     RICHIEDI_BACKEND();
@@ -108,7 +108,7 @@ TEST(DbLoginSQL, ErroreDelDriverERecordInvariato)
         form.ImpostaAutenticazione(1);
         form.Username = pg.Username;
         form.Password = QStringLiteral("sbagliata");
-        atteso = QStringLiteral("password authentication failed");
+        atteso = QStringLiteral("Accesso negato dal server: nome utente o password non validi");
     } else {
         // A folder that cannot be made: its parent is a file.
         QFile file(cartella.filePath(QStringLiteral("file")));
@@ -121,11 +121,16 @@ TEST(DbLoginSQL, ErroreDelDriverERecordInvariato)
     ASSERT_EQ(host.Mostrati.size(), 2);
     const QString errore = host.Mostrati[0].Contenuto;
     EXPECT_TRUE(errore.startsWith(QStringLiteral("Impossibile connettersi al server: "))) << errore.toStdString();
-    EXPECT_TRUE(errore.contains(QStringLiteral("Ulteriori informazioni:"))) << errore.toStdString();
     EXPECT_TRUE(errore.contains(atteso)) << errore.toStdString();
     EXPECT_FALSE(errore.contains(QStringLiteral("sbagliata")));
+    EXPECT_FALSE(host.Mostrati[0].Dettagli.contains(QStringLiteral("sbagliata")));
     EXPECT_EQ(form.Parametri().Backend, TBackend::SQLite);
     EXPECT_EQ(form.Parametri().CartellaSQLite, cartella.path());
+    if (form.PostgreSQL) {
+        // the right password clears the failures counted, as for every login
+        form.Password = ParametriPostgresDiTest().Password;
+        EXPECT_TRUE(form.TestConnessione()) << host.TestiUniti().toStdString();
+    }
 }
 
 // A server or folder that already holds the main archive asks first; "No" keeps the record.

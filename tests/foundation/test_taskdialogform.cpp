@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -122,4 +123,37 @@ TEST(TaskDialogForm, TipiDiInput)
     r.TipoInput = TInputType::itPassword;
     TTaskDialogForm d(r);
     EXPECT_EQ(qobject_cast<QLineEdit *>(d.CampoInput())->echoMode(), QLineEdit::Password);
+}
+
+// A message of several lines' worth of text with its details closed, as an error opens: the whole
+// text shows wrapped, not its first line only; opening and closing the details keeps it so.
+TEST(TaskDialogForm, TestoLungoInteroConIDettagliChiusi)
+{
+    TRichiestaDialogo r;
+    r.Titolo = QStringLiteral("Titolo");
+    r.Istruzione = QStringLiteral("Errore");
+    r.Icona = TIconaDialogo::Errore;
+    r.Contenuto = QStringLiteral("Il server non consente l'operazione al ruolo di questa postazione. La struttura dell'archivio "
+                                 "(tabelle nuove o cambiate) si aggiorna avviando il programma con il ruolo proprietario.");
+    r.Dettagli = QStringLiteral("Tipo eccezione: \r\nEUniError\r\n\r\nDettaglio tecnico: \r\npermission denied for schema fiscali");
+    r.TestoEspandi = QStringLiteral("Più informazioni");
+    r.TestoComprimi = QStringLiteral("Meno informazioni");
+    r.BottoneOk = true;
+    r.Bottoni << TBottoneDialogo{100, QStringLiteral("Dettaglio")};
+    TTaskDialogForm d(r);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    auto *contenuto = d.findChild<QLabel *>(QStringLiteral("contenuto"));
+    auto *espandi = d.findChild<QToolButton *>(QStringLiteral("espandi"));
+    const auto intero = [&] {
+        const int righe = contenuto->heightForWidth(contenuto->width()) / contenuto->fontMetrics().lineSpacing();
+        EXPECT_GE(righe, 2);
+        EXPECT_GE(contenuto->height(), contenuto->heightForWidth(contenuto->width()))
+            << contenuto->width() << "x" << contenuto->height();
+    };
+    intero();
+    espandi->click();
+    intero();
+    espandi->click();
+    intero();
 }

@@ -168,7 +168,7 @@ TEST_F(DbControlloTelematico, NienteProcessoQuandoNonSiPuoControllare)
     // no row for the code
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral("RPF25")), EsitoControlloNonEseguito);
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Programma di controllo non trovato\r\nVersione " EDIZIONE_ANNO));
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Programma di controllo non trovato\r\nVersione " EDIZIONE_ANNO)));
 
     // an archive changed since it was downloaded
     ASSERT_TRUE(ScriviFileProva(Controlli + QStringLiteral("comuni.jar"), "PK\x03\x04 altro"));
@@ -217,7 +217,61 @@ TEST_F(DbControlloTelematico, DueRigheDelCodiceNonSonoUnProgramma)
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, nomejar) values (\"" EDIZIONE_FORNITURA "\", \"comuni.jar\")")
                                   .arg(TArchivioControlli::Tabella())));
     EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Programma di controllo non trovato\r\nVersione " EDIZIONE_ANNO)});
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Programma di controllo non trovato\r\nVersione " EDIZIONE_ANNO)));
+    EXPECT_TRUE(Argomenti().isEmpty());
+}
+
+// A control module that is not there: the message names the Agency's module of the supply (or its
+// missing file), the folder where "Aggiorna Controlli" puts it, the Java that runs it or where Java
+// was looked for, and says that the file stays among those not controlled. Nothing is started.
+TEST_F(DbControlloTelematico, ModuloMancanteDiceQualeDoveEDoveRestaIlFile)
+{
+    const QString cartella = QDir::toNativeSeparators(Controlli);
+    const QString restaIlFile = QStringLiteral("Il file " EDIZIONE_FORNITURA " prova.tel non è stato controllato: resta tra i file non "
+                                               "controllati (Telematico \u2192 File telematici \u2192 \"file NON controllati\") e va "
+                                               "controllato prima dell'invio.");
+    const QString cercaJava = QStringLiteral("Java, che esegue il modulo, non è installato: il programma lo cerca in JAVA_HOME e nelle "
+                                             "cartelle del PATH (pacchetto default-jre).");
+    // no Java anywhere: neither the setting, nor JAVA_HOME, nor the search path
+    QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).remove(QStringLiteral("ControlliTelematici/Java"));
+    const QByteArray path = qgetenv("PATH"), javaHome = qgetenv("JAVA_HOME");
+    qputenv("PATH", QFile::encodeName(archivio.cartella.path()));
+    qputenv("JAVA_HOME", QFile::encodeName(archivio.cartella.path()));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from %1").arg(TArchivioControlli::Tabella())));
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
+    qputenv("PATH", path);
+    if (javaHome.isNull())
+        qunsetenv("JAVA_HOME");
+    else
+        qputenv("JAVA_HOME", javaHome);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    EXPECT_EQ(host.Mostrati[0].Contenuto,
+              RigheCrLf({QStringLiteral("Programma di controllo non trovato"), QStringLiteral("Versione " EDIZIONE_ANNO), QString(),
+                         QStringLiteral("Non è installato il modulo di controllo dell'Agenzia delle Entrate per la fornitura " EDIZIONE_FORNITURA
+                                        " (" EDIZIONE_TITOLO " " EDIZIONE_ANNO ")."),
+                         QStringLiteral("I moduli si installano con \"Aggiorna Controlli\" (Telematico \u2192 Telematici), che li scarica "
+                                        "nella cartella:"),
+                         cartella, cercaJava, QString(), restaIlFile}));
+
+    // the module recorded, one of its files gone from the folder; Java found
+    QSettings(QStringLiteral("Marendil"), QStringLiteral("Fiscali")).setValue(QStringLiteral("ControlliTelematici/Java"), Java);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into %1 (key1, nomejar, classecontrollo, classevisualizza, impronte) values "
+                                         "(\"" EDIZIONE_FORNITURA "\", \"controlli_rsp25.jar;comuni.jar\", \"it.agenzia.rsp25.Controllo\", "
+                                         "\"it.agenzia.rsp25.Diagnostico\", \"%2\")")
+                              .arg(TArchivioControlli::Tabella(), ImpronteArchivi(Controlli, {QStringLiteral("controlli_rsp25.jar"),
+                                                                                            QStringLiteral("comuni.jar")}))));
+    ASSERT_TRUE(QFile::remove(Controlli + QStringLiteral("comuni.jar")));
+    host.Mostrati.clear();
+    EXPECT_EQ(EseguiControlloTelematico(Fornitura, QStringLiteral(EDIZIONE_FORNITURA)), EsitoControlloNonEseguito);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    const QStringList righe = host.Mostrati[0].Contenuto.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(righe.contains(QStringLiteral("Manca il file del modulo di controllo dell'Agenzia delle Entrate per la fornitura "
+                                              EDIZIONE_FORNITURA ": comuni.jar.")))
+        << host.Mostrati[0].Contenuto.toStdString();
+    EXPECT_TRUE(righe.contains(cartella));
+    EXPECT_TRUE(righe.contains(QStringLiteral("Java, che esegue il modulo: ") + Java));
+    EXPECT_EQ(righe.last(), restaIlFile);
     EXPECT_TRUE(Argomenti().isEmpty());
 }
 

@@ -142,6 +142,8 @@ TLoginSQLFormQt::TLoginSQLFormQt(TLoginSQLForm &form, QWidget *parent) : QDialog
         if (m_inAggiornamento)
             return;
         leggi();
+        // a choice refused after its question goes back to the one before
+        m_form.ImpostaModoTLS(EditModoTLS->currentData().toString());
         mostra();
     });
     connect(ButtonTest, &QPushButton::clicked, this, [this] {
@@ -168,7 +170,6 @@ void TLoginSQLFormQt::leggi()
     m_form.Server = EditServer->text();
     m_form.Porta = EditPorta->value();
     m_form.DatabaseServer = EditDatabase->text();
-    m_form.ModoTLS = EditModoTLS->currentData().toString();
     m_form.CertificatoCA = EditCertificatoCA->text();
     m_form.ModificaAccesso = CheckModificaAccesso->isChecked();
     m_form.Autenticazione = EditAutent->currentIndex();

@@ -10,15 +10,12 @@
 
 #include <QTimeZone>
 
-#include <algorithm>
-
 #include <sodium.h>
 
 namespace {
 
 QString utenteConnesso;
 QDateTime ultimoUso;  // of the logged-in account's rights, UTC
-std::function<QDateTime()> orologio;
 
 // The failed attempts live in the archive, one row per account: a restart or another workstation
 // finds the same count. "ultimo" is the time of the last failure, UTC, as 14 digits.
@@ -36,20 +33,12 @@ bool creaTabellaTentativi()
 
 QDateTime adesso()
 {
-    return orologio ? orologio() : QDateTime::currentDateTimeUtc();
+    return OraTentativiAccesso();
 }
 
 QString chiaveTentativi(const QString &chiave)
 {
     return chiave.trimmed().toUpper().left(40);  // the column's width
-}
-
-int attesaDopo(int falliti)
-{
-    if (falliti < 3)
-        return 0;
-    const int passi = std::min(falliti - 3, 4);
-    return std::min(5 << passi, 60);
 }
 
 const QString ChiaveServizio = QStringLiteral("SERVIZIO");
@@ -105,7 +94,7 @@ int AttesaTentativoAccesso(const QString &Chiave)
     QDateTime ultimo = vuota ? QDateTime() : QDateTime::fromString(q->Valore(QStringLiteral("ultimo")).toString().trimmed(), FormatoUltimo);
     ChiudiQuery(q);
     ultimo.setTimeZone(QTimeZone::utc());
-    const int attesa = attesaDopo(falliti);
+    const int attesa = AttesaDopoTentativiFalliti(falliti);
     if (attesa == 0 || !ultimo.isValid())
         return attesa;
     const QDateTime ora = adesso();
@@ -179,9 +168,7 @@ bool TentativoAmmesso(const QString &Chiave)
     }
     if (attesa == 0)
         return true;
-    ViewMessaggio({QStringLiteral("Troppi tentativi non riusciti."),
-                   QStringLiteral("Riprovare tra ") + QString::number(attesa) + QStringLiteral(" secondi.")},
-                  QString(), tmInformazione);
+    ViewAttesaTentativi(attesa);
     return false;
 }
 
@@ -196,11 +183,6 @@ bool ContaTentativo(const QString &Chiave)
 bool CreaTabelleAccesso()
 {
     return CreaTabellaAccounts() && creaTabellaTentativi() && creaTabellaServizio();
-}
-
-void ImpostaOrologioAccesso(std::function<QDateTime()> Orologio)
-{
-    orologio = std::move(Orologio);
 }
 
 bool EsisteCodiceServizio()

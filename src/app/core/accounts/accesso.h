@@ -11,10 +11,9 @@
 // when the first administrator is created, and an administrator can make a new one from the
 // manager; it is shown once and stored only as a hash (table tbl_accounts_servizio).
 
-#include <QDateTime>
-#include <QString>
+#include "foundation/core/sistema/attesatentativi.h"
 
-#include <functional>
+#include <QString>
 
 // --- logged-in account
 inline constexpr int MinutiAccessoInattivo = 5;
@@ -25,8 +24,8 @@ void ImpostaUtenteConnesso(const QString &Nome);
 // or no account exists. The technician commands ask this; a true answer restarts the minutes.
 bool IsUtenteAmministratore();
 
-// --- failed attempts, per account name (or service code): the first three cost nothing, then
-// each further attempt waits 5, 10, 20, 40, then 60 seconds after the last failure. They are kept
+// --- failed attempts, per account name (or service code), slowed down as every login is
+// (attesatentativi.h, whose clock tests move with ImpostaOrologioAccesso). They are kept
 // in the archive (tbl_accounts_tentativi), so the wait holds across restarts and workstations; a
 // successful login clears them. A failure stamped later than now (a clock ahead) is stored again
 // as made now, so no wait outlasts its step.
@@ -48,8 +47,6 @@ bool ContaTentativo(const QString &Chiave);
 // The tables of the accounts, of the failed attempts and of the service code: made by the
 // archive owner's start, so that a workstation that may not change the structure finds them.
 bool CreaTabelleAccesso();
-// The clock of the waits (tests move it); empty restores the system clock.
-void ImpostaOrologioAccesso(std::function<QDateTime()> Orologio);
 
 // --- service code
 inline const QString NomeTabellaCodiceServizio = QStringLiteral("tbl_accounts_servizio");

@@ -367,7 +367,10 @@ bool RunApplication()
             serviziAvvio->CheckAggiornamentoControlliTelematici();
             if (PrgConf.CommandLine.StartConBarraCF && !PrgConf.SelDich.EditTextValue.isEmpty())
                 shell->ApriDichiaranteDaRigaComando();
-            shell->EseguiCicloPrincipale();
+            // A close the user confirmed while the program started: the main loop would start
+            // afresh and forget it.
+            if (!ApplicazioneTerminata)
+                shell->EseguiCicloPrincipale();
         }
         scriviInfo();
         serviziAvvio->SalvaImpostazioni();

@@ -458,7 +458,7 @@ TConclusione concludi(const QStringList &tabelle, TAttesaXML &attesa, TLivelloTr
 // The final message of a restore or an import that reached its commit.
 void messaggioFinale(const QString &testo, TConclusione esito)
 {
-    QStringList righe{testo, QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma")};
+    QStringList righe{testo, QStringLiteral("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma")};
     if (esito == TConclusione::SenzaCompressione)
         righe << QString()
               << QStringLiteral("I dati sono stati salvati; la compressione del database non è riuscita e può essere ripetuta "

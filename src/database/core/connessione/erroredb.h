@@ -9,6 +9,10 @@
 
 #include <QSqlError>
 
+// The code of a login the server refused (role, password or a rule of the server), whatever the
+// reason: the messages do not tell which.
+inline const QString CodiceAccessoNegato = QStringLiteral("28000");
+
 class EErroreDatabase : public EEccezione {
 public:
     // One of our own messages, already in Italian.
@@ -39,6 +43,7 @@ public:
     QString NomeClasse() const override { return QStringLiteral("EUniError"); }
     int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }
+    bool AccessoNegato() const { return m_codiceNativo == CodiceAccessoNegato; }
     // A write refused because the disk (the archive's, or the server's) has no room left.
     bool DiscoPieno() const
     {

@@ -7,6 +7,8 @@
 #include "database/core/connessione/monitorsql.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
+#include "foundation/core/configurazione/globali.h"
 #include "foundation/core/valori/testi.h"
 
 #include <QDateTime>
@@ -412,13 +414,15 @@ QList<TColonnaDb> TUniDB::ColonneTabella(const QString &NomeTabella)
     QList<TColonnaDb> colonne;
     if (!m_connesso || !IsIdentificatoreValido(NomeTabella))
         return colonne;
-    const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(NomeTabella) ? nullptr : catalogo();
-    if (letto && letto->contains(NomeTabella.toLower())) {
-        colonne = letto->value(NomeTabella.toLower());
-    } else {
-        QSqlDatabase db = Connessione();
-        colonne = m_dialetto->ColonneTabella(db, NomeTabellaSuServer(NomeTabella));
-    }
+    leggiRiprovando([&] {
+        const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(NomeTabella) ? nullptr : catalogo();
+        if (letto && letto->contains(NomeTabella.toLower())) {
+            colonne = letto->value(NomeTabella.toLower());
+        } else {
+            QSqlDatabase db = Connessione();
+            colonne = m_dialetto->ColonneTabella(db, NomeTabellaSuServer(NomeTabella));
+        }
+    });
     colonne.removeIf([](const TColonnaDb &c) {
         return c.Nome.compare(NomeChiaveRiga, Qt::CaseInsensitive) == 0 || c.Nome.compare(NomeVersioneRiga, Qt::CaseInsensitive) == 0;
     });
@@ -431,15 +435,20 @@ const QHash<QString, TColonnaDb> &TUniDB::colonneTabella(const QString &tabella)
     auto it = m_colonne.find(chiave);
     if (it == m_colonne.end()) {
         QHash<QString, TColonnaDb> colonne;
-        const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(tabella) ? nullptr : catalogo();
-        if (letto && letto->contains(chiave)) {
-            for (const TColonnaDb &c : letto->value(chiave))
-                colonne.insert(c.Nome.toLower(), c);
-        } else if (IsIdentificatoreValido(tabella)) {
-            QSqlDatabase db = Connessione();
-            for (const TColonnaDb &c : m_dialetto->ColonneTabella(db, NomeTabellaSuServer(tabella)))
-                colonne.insert(c.Nome.toLower(), c);
-        }
+        // Read before the statement that needs them: a connection the server dropped meanwhile is
+        // opened again here, as the statement itself would.
+        leggiRiprovando([&] {
+            colonne.clear();
+            const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(tabella) ? nullptr : catalogo();
+            if (letto && letto->contains(chiave)) {
+                for (const TColonnaDb &c : letto->value(chiave))
+                    colonne.insert(c.Nome.toLower(), c);
+            } else if (IsIdentificatoreValido(tabella)) {
+                QSqlDatabase db = Connessione();
+                for (const TColonnaDb &c : m_dialetto->ColonneTabella(db, NomeTabellaSuServer(tabella)))
+                    colonne.insert(c.Nome.toLower(), c);
+            }
+        });
         it = m_colonne.insert(chiave, colonne);
     }
     return it.value();
@@ -535,6 +544,9 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
     if (!m_livelli.isEmpty())
         m_fallita = true;
     for (;;) {
+        // A program that is closing asks nothing more: the connection stays lost.
+        if (ApplicazioneTerminata)
+            return false;
         const int risposta = ViewQueryMessaggioRighe(
             {QStringLiteral("Impossibile connettersi al server."), QString(), QStringLiteral("Nome server: ") + m_server,
              QStringLiteral("Nome database: ") + m_archivio, QStringLiteral("Nome componente: ") + contesto.Componente,
@@ -622,6 +634,18 @@ void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TCon
             throw;
         }
     }
+}
+
+void TUniDB::leggiRiprovando(const std::function<void()> &lettura)
+{
+    try {
+        lettura();
+        return;
+    } catch (const EErroreDatabase &e) {
+        if (!m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()))
+            throw;
+    }
+    eseguiRiprovando(lettura, {QStringLiteral("TUniMetaData"), QStringLiteral("Open")});
 }
 
 void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
@@ -1216,16 +1240,26 @@ bool TUniDB::EsisteTabella(const QString &NomeTabella, bool ShowError)
     bool esiste = false;
     for (;;) {
         try {
-            QSqlDatabase db = Connessione();
-            // A table found in the catalogue read is there; one not found is looked for, as
-            // another workstation may have made it since.
-            const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(NomeTabella) ? nullptr : catalogo();
-            esiste = IsIdentificatoreValido(NomeTabella) &&
-                     ((letto && letto->contains(NomeTabella.toLower())) || m_dialetto->EsisteTabella(db, nome));
+            // A lost connection asks "Riprova" and is opened again, as for any statement.
+            leggiRiprovando([&] {
+                QSqlDatabase db = Connessione();
+                // A table found in the catalogue read is there; one not found is looked for, as
+                // another workstation may have made it since.
+                const QHash<QString, QList<TColonnaDb>> *letto = IsTabellaTemporanea(NomeTabella) ? nullptr : catalogo();
+                esiste = IsIdentificatoreValido(NomeTabella) &&
+                         ((letto && letto->contains(NomeTabella.toLower())) || m_dialetto->EsisteTabella(db, nome));
+            });
             break;
-        } catch (const EErroreDatabase &) {
-            if (ViewQueryMessaggio(QStringLiteral("Impossibile completare l'operazione."), QString(), tmErrore, {tbSi, tbNo},
-                                   tbSi, {QStringLiteral("Riprova"), QStringLiteral("Annulla")}) != mrYes) {
+        } catch (const EErroreDatabase &e) {
+            // Once the program is closing no question is shown any more: asking again would loop.
+            if (ApplicazioneTerminata)
+                return false;
+            const int risposta = ViewQueryMessaggioDettaglioTecnico(
+                {QStringLiteral("Impossibile completare l'operazione."), e.MessaggioUtente(),
+                 QStringLiteral("Nome tabella: ") + NomeTabella, QString(),
+                 QStringLiteral("\"Riprova\" legge di nuovo; \"Annulla\" chiude il programma, dopo una conferma.")},
+                {e.DettaglioTecnico()}, tmErrore, {tbSi, tbNo}, tbSi, {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
+            if (risposta != mrYes) {
                 try {
                     TerminaApplicazione(true, QStringLiteral("Chiudere l'applicazione?"));
                 } catch (...) {

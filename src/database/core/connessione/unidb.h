@@ -227,6 +227,10 @@ private:
     // wait window (one attempt per interval, until the user gives up; without the window a
     // bounded number of attempts). A lost connection asks the user.
     void eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto);
+    // A read of the catalogue or of the server's state outside a statement (columns, tables,
+    // versions): a lost connection asks and opens it again as a statement does, since a read is
+    // safe to repeat. Throws EErroreDatabase.
+    void leggiRiprovando(const std::function<void()> &lettura);
     void attendiBlocco(const std::function<void()> &tentativo, const EErroreDatabase &primo);
     void eseguiUnaVolta(const QString &testo, bool preparata, const QVariantList &valori, const TLettoreRisultato &lettore,
                         int *righe);

@@ -209,9 +209,12 @@ std::optional<QStringList> TUniDB::GetListaTabelle(const QString &NomeDatabase, 
     if (!m_connesso)
         return std::nullopt;
     try {
-        QSqlDatabase db = Connessione();
         const bool corrente = NomeDatabase.isEmpty() || NomeDatabase.compare(m_archivio, Qt::CaseInsensitive) == 0;
-        QStringList nomi = m_dialetto->ListaTabelle(db, m_params, corrente ? QString() : NomeDatabase);
+        QStringList nomi;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            nomi = m_dialetto->ListaTabelle(db, m_params, corrente ? QString() : NomeDatabase);
+        });
         if (Sorted)
             std::sort(nomi.begin(), nomi.end(), [](const QString &a, const QString &b) {
                 return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -355,8 +358,12 @@ bool TUniDB::EsisteIndice(const QString &NomeTabella)
     if (!m_connesso)
         return false;
     try {
-        QSqlDatabase db = Connessione();
-        return !m_dialetto->IndiciTabella(db, NomeTabellaSuServer(NomeTabella)).isEmpty();
+        bool esiste = false;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            esiste = !m_dialetto->IndiciTabella(db, NomeTabellaSuServer(NomeTabella)).isEmpty();
+        });
+        return esiste;
     } catch (...) {
         ViewEccezione(QStringLiteral("EsisteIndice"), {QStringLiteral("Nome tabella: ") + NomeTabella});
         return false;
@@ -460,8 +467,10 @@ bool TUniDB::GetNumeroVincoliTabella(const QString &NomeTabella, int &NumeroVinc
     if (!m_connesso)
         return false;
     try {
-        QSqlDatabase db = Connessione();
-        NumeroVincoli = static_cast<int>(colonneConDefault(*m_dialetto, db, NomeTabella).size());
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            NumeroVincoli = static_cast<int>(colonneConDefault(*m_dialetto, db, NomeTabella).size());
+        });
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("GetNumeroVincoliTabella"), {QStringLiteral("Nome tabella: ") + NomeTabella, QStringLiteral("SQL: ")});
@@ -534,8 +543,12 @@ bool TUniDB::EsisteDatabase(const QString &NomeDatabase)
     try {
         if (!IsIdentificatoreValido(NomeDatabase) || IsTabellaTemporanea(NomeDatabase))
             return false;
-        QSqlDatabase db = Connessione();
-        return m_dialetto->EsisteArchivio(db, m_params, NomeDatabase);
+        bool esiste = false;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            esiste = m_dialetto->EsisteArchivio(db, m_params, NomeDatabase);
+        });
+        return esiste;
     } catch (...) {
         ViewEccezione(QStringLiteral("EsisteDatabase"), {QStringLiteral("SQL: ") + NomeDatabase});
         return false;

@@ -16,8 +16,12 @@ bool TUniDB::CheckDatabaseCollate(const QString &NomeDatabase, const QString &Co
     if (!m_connesso || Collate.compare(CollazioneSistema, Qt::CaseInsensitive) != 0)
         return false;
     try {
-        QSqlDatabase db = Connessione();
-        return m_dialetto->CollazioneCorretta(db, m_params, NomeDatabase);
+        bool corretta = false;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            corretta = m_dialetto->CollazioneCorretta(db, m_params, NomeDatabase);
+        });
+        return corretta;
     } catch (...) {
         ViewEccezione(QStringLiteral("CheckDatabaseCollate"), {QStringLiteral("Nome database: ") + NomeDatabase});
         return false;
@@ -29,9 +33,13 @@ double TUniDB::GetSizeDatabaseFile(const QString &NomeDatabase, const QString &N
     if (!m_connesso)
         return 0;
     try {
-        QSqlDatabase db = Connessione();
         const bool registro = NomeFile.endsWith(QLatin1String("_log"), Qt::CaseInsensitive);
-        return static_cast<double>(m_dialetto->DimensioneArchivio(db, m_params, NomeDatabase, registro)) / (1024.0 * 1024.0);
+        qint64 byte = 0;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            byte = m_dialetto->DimensioneArchivio(db, m_params, NomeDatabase, registro);
+        });
+        return static_cast<double>(byte) / (1024.0 * 1024.0);
     } catch (...) {
         ViewEccezione(QStringLiteral("GetSizeDatabaseFile"),
                       {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Nome file: ") + NomeFile});
@@ -49,8 +57,12 @@ QDateTime TUniDB::GetDataOraServer()
     if (!m_connesso)
         return QDateTime();
     try {
-        QSqlDatabase db = Connessione();
-        return m_dialetto->DataOraServer(db);
+        QDateTime adesso;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            adesso = m_dialetto->DataOraServer(db);
+        });
+        return adesso;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("GetDataOraServer"), QString());
         return QDateTime();
@@ -84,10 +96,14 @@ std::optional<QStringList> TUniDB::GetServerProperty()
     if (!m_connesso)
         return std::nullopt;
     try {
-        QSqlDatabase db = Connessione();
+        QStringList proprieta;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            proprieta = m_dialetto->ProprietaServer(db);
+        });
         QStringList lista;
         // Each property as its name and then as name=value, as the list of the original gave it.
-        for (const QString &coppia : m_dialetto->ProprietaServer(db))
+        for (const QString &coppia : std::as_const(proprieta))
             lista << coppia.section(QLatin1Char('='), 0, 0) << coppia;
         return lista;
     } catch (...) {
@@ -101,9 +117,13 @@ std::optional<QStringList> TUniDB::GetListaDatabase()
     if (!m_connesso)
         return std::nullopt;
     try {
-        QSqlDatabase db = Connessione();
+        QStringList archivi;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            archivi = m_dialetto->ListaArchivi(db, m_params);
+        });
         QStringList lista;
-        for (const QString &nome : m_dialetto->ListaArchivi(db, m_params)) {
+        for (const QString &nome : std::as_const(archivi)) {
             const QString n = nome.toLower();
             if (n == QLatin1String("master") || n == QLatin1String("tempdb") || n == QLatin1String("model") ||
                 n == QLatin1String("msdb") || nome.contains(u'$'))
@@ -125,8 +145,10 @@ bool TUniDB::GetDiskFree(const QString &, int &Valore)
     if (!m_connesso)
         return false;
     try {
-        QSqlDatabase db = Connessione();
-        Valore = m_dialetto->SpazioLibero(db, m_params);
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            Valore = m_dialetto->SpazioLibero(db, m_params);
+        });
         return true;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("GetDiskFree"), QString());

@@ -51,11 +51,43 @@ QStringList primaColonna(const QList<QVariantList> &righe)
     return r;
 }
 
+// A text of the server in English or, from a server set to Italian, in its translation.
+bool testoServer(const QString &testo, const char *inglese, const char *italiano)
+{
+    return testo.contains(QLatin1String(inglese)) || testo.contains(QLatin1String(italiano));
+}
+
+// The server refused the login: the role, its password or its line of pg_hba.conf. An unknown
+// role and a wrong password make different texts, which would tell which of the two was wrong:
+// one sentence for all, and no text of the server (its log keeps the reason).
+bool accessoNegato(const QString &testo)
+{
+    static const QRegularExpression ruolo(QStringLiteral(R"((role|il ruolo) ".*" (does not exist|non esiste))"));
+    return testoServer(testo, "password authentication failed", "autenticazione con password fallita") ||
+           testoServer(testo, "no pg_hba.conf entry", "nessuna voce in pg_hba.conf") || ruolo.match(testo).hasMatch();
+}
+
 // The driver's error of a connection that did not open; a refused TLS connection is explained
 // in words the office can act on (the driver's text stays the technical detail).
 EErroreDatabase erroreApertura(const QSqlError &errore, const QString &modo)
 {
     const QString testo = errore.text();
+    // Refused in clear, for every role alike: not a matter of role or password.
+    if (modo == QLatin1String("disable") && testoServer(testo, "no pg_hba.conf entry", "nessuna voce in pg_hba.conf") &&
+        testoServer(testo, "no encryption", "nessuna crittografia"))
+        return EErroreDatabase::Spiegato(errore, QStringLiteral("Il server accetta solo connessioni cifrate (TLS): scegliere una "
+                                                              "connessione cifrata alla voce \"Connessione\" dei parametri di "
+                                                              "connessione."));
+    if (accessoNegato(testo)) {
+        EErroreDatabase negato = EErroreDatabase::DalDriver(
+            QStringLiteral("Il server ha rifiutato l'accesso. Il motivo (ruolo, password o regola di pg_hba.conf) è nel registro "
+                           "del server: qui non è mostrato, per non dire quale dei dati era sbagliato."),
+            CodiceAccessoNegato, QSqlError::ConnectionError);
+        negato.Spiega(QStringLiteral("Accesso negato dal server: nome utente o password non validi, oppure utente non ammesso da "
+                                     "questa postazione. Controllare nome utente e password; se sono giusti, rivolgersi a chi "
+                                     "gestisce il server."));
+        return negato;
+    }
     if (!modo.startsWith(QLatin1String("verify")))
         return EErroreDatabase(errore);
     if (testo.contains(QLatin1String("does not support SSL")))

@@ -27,7 +27,7 @@ using G = TGenereControlloConfig;
 using D = TDepositoConfig;
 
 const QString FormatoData = QStringLiteral("dd/MM/yyyy");
-const QString Riavvio = QStringLiteral("Per rendere effettive le impostazione, è necessario uscire e rientrare nel programma");
+const QString Riavvio = QStringLiteral("Per rendere effettive le impostazioni, è necessario uscire e rientrare nel programma");
 
 TControlloConfig casella(const QString &nome, TPaginaConfig pagina, const QString &caption, D deposito,
                          TAmbitoImpostazione ambito, const QString &chiave, bool *campo)

@@ -1,12 +1,16 @@
 #include "database/core/finestre/loginsql.h"
 
 #include "database/core/connessione/connessioneprivata.h"
+#include "database/core/connessione/erroredb.h"
 #include "database/core/dialetti/dialetto.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/finestre/utilitafinestre.h"
+#include "foundation/core/sistema/attesatentativi.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -29,6 +33,24 @@ bool informaLogin(const QString &testo)
 {
     ViewMessaggioTesto(testo, QString(), tmInformazione);
     return false;
+}
+
+// The logins the server refused, per server, database and user, since this program started: each
+// further attempt waits as a program account's does.
+struct TRifiutiLogin {
+    int Falliti = 0;
+    QDateTime Ultimo;
+};
+
+QHash<QString, TRifiutiLogin> &rifiutiLogin()
+{
+    static QHash<QString, TRifiutiLogin> rifiuti;
+    return rifiuti;
+}
+
+QString chiaveRifiuti(const TDBParams &p)
+{
+    return (p.Server + u'|' + QString::number(p.Porta) + u'|' + p.DatabaseServer + u'|' + p.Username).toLower();
 }
 
 } // namespace
@@ -56,6 +78,24 @@ const QStringList &TLoginSQLForm::ModiTLS()
 {
     static const QStringList modi = {QString(), QStringLiteral("verify-ca"), QStringLiteral("disable")};
     return modi;
+}
+
+bool TLoginSQLForm::ImpostaModoTLS(const QString &Modo)
+{
+    if (Modo == ModoTLS)
+        return true;
+    // Leaving encryption is the user's explicit choice, after being told what it costs.
+    if (Modo == QLatin1String("disable") &&
+        ViewQueryMessaggioRigheStd(
+            {QStringLiteral("Con la connessione \"Non cifrata\" i dati delle dichiarazioni e la password del database "
+                            "viaggiano in chiaro sulla rete: chi vi ha accesso può leggerli o modificarli, e il server non è "
+                            "verificato."),
+             QStringLiteral("Sceglierla solo in una rete fidata e con un server che la accetta."), QString(),
+             QStringLiteral("Rinunciare alla cifratura della connessione?")},
+            QString(), tmConferma, {tbSi, tbNo}, tbNo) != mrYes)
+        return false;
+    ModoTLS = Modo;
+    return true;
 }
 
 QString TLoginSQLForm::CaptionModoTLS(const QString &Modo)
@@ -153,8 +193,16 @@ TDBParams TLoginSQLForm::scelta() const
 
 bool TLoginSQLForm::prova(const TDBParams &p, QStringList *archivi)
 {
+    const QString chiave = chiaveRifiuti(p);
+    if (p.Backend == TBackend::PostgreSQL) {
+        const TRifiutiLogin rifiuti = rifiutiLogin().value(chiave);
+        if (const int attesa = AttesaTentativoRestante(rifiuti.Falliti, rifiuti.Ultimo); attesa > 0) {
+            ViewAttesaTentativi(attesa);
+            return false;
+        }
+    }
     ImpostaCursore(static_cast<int>(Qt::WaitCursor));
-    QString errore, spiegazione;
+    QString dettaglio, spiegazione;
     bool connesso = false;
     try {
         const std::unique_ptr<TDialetto> dialetto = TDialetto::Crea(p.Backend);
@@ -162,10 +210,16 @@ bool TLoginSQLForm::prova(const TDBParams &p, QStringList *archivi)
         try {
             dialetto->ApriServer(connessione.Db(), p);
             connesso = true;
+            rifiutiLogin().remove(chiave);
         } catch (const EEccezione &e) {
-            errore = e.Messaggio();
+            dettaglio = e.DettaglioTecnico().isEmpty() ? e.Messaggio() : e.DettaglioTecnico();
             if (e.MessaggioUtente() != QLatin1String("Impossibile connettersi al server."))
                 spiegazione = e.MessaggioUtente();
+            if (const auto *db = dynamic_cast<const EErroreDatabase *>(&e); db && db->AccessoNegato()) {
+                TRifiutiLogin &rifiuti = rifiutiLogin()[chiave];
+                ++rifiuti.Falliti;
+                rifiuti.Ultimo = OraTentativiAccesso();
+            }
         }
         if (connesso && archivi) {
             try {
@@ -183,11 +237,14 @@ bool TLoginSQLForm::prova(const TDBParams &p, QStringList *archivi)
     }
     RipristinaCursore();
     if (!connesso)
-        // The driver's own words say what went wrong (name, port, password, TLS).
-        ViewMessaggio(QStringList{QStringLiteral("Impossibile connettersi al server: ") + luogo(p)} +
-                          (spiegazione.isEmpty() ? QStringList() : QStringList{spiegazione}) +
-                          QStringList{QString(), QStringLiteral("Ulteriori informazioni:"), QString(), errore.trimmed()},
-                      QString(), tmErrore);
+        // Why in Italian; the driver's own words (name, port, TLS) under the technical detail.
+        ViewMessaggioDettaglioTecnico(
+            {QStringLiteral("Impossibile connettersi al server: ") + luogo(p),
+             spiegazione.isEmpty() ? QStringLiteral("Controllare nome del server, porta e database, e che il server sia avviato e "
+                                                    "raggiungibile da questa postazione: il motivo dato dal server è nel dettaglio "
+                                                    "tecnico.")
+                                   : spiegazione},
+            {dettaglio.trimmed()}, QString(), tmErrore);
     return connesso;
 }
 

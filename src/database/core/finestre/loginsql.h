@@ -4,7 +4,9 @@
 // database, protection of the connection and the CA certificate that verifies the server, the
 // operating-system user or a user and password), a test of the choice and
 // the choice handed back. Saving it is the caller's business (SalvaParametriDatabase). A failed
-// connection shows the driver's own error.
+// connection says why in Italian, the driver's own words under the technical detail; a login the
+// server refused says the same whether the user or the password was wrong, and further attempts
+// wait as a program account's do (attesatentativi.h).
 
 #include "foundation/core/configurazione/prgconf.h"
 
@@ -31,6 +33,9 @@ public:
     // The access fields when "Modifica parametri di accesso al database" changes.
     void ImpostaModificaAccesso(bool Valore);
     void ImpostaAutenticazione(int Indice);
+    // The protection chosen in "Connessione"; "Non cifrata" only after the user confirmed it (false
+    // and ModoTLS as it was when refused).
+    bool ImpostaModoTLS(const QString &Modo);
     bool AccessoModificabile() const { return PostgreSQL && ModificaAccesso; }
     bool CredenzialiModificabili() const { return AccessoModificabile() && Autenticazione == 1; }
 

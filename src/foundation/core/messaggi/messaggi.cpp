@@ -224,6 +224,25 @@ int ViewQueryMessaggio(const QString &Testo, const QString &Titolo, TTipoMessagg
     }
 }
 
+int ViewQueryMessaggioDettaglioTecnico(const QStringList &Righe, const QStringList &Tecnico, TTipoMessaggio Tipo,
+                                       const QList<TTipoBottone> &Bottoni, TTipoBottone Predefinito,
+                                       const QStringList &Etichette)
+{
+    const QString testo = Righe.join(FineRiga);
+    try {
+        TRichiestaDialogo r = richiestaDomanda(testo, QString(), Tipo, Bottoni, Predefinito, Etichette, QString(), false);
+        QStringList tecnico = Tecnico;
+        tecnico.removeAll(QString());
+        r.Dettagli = tecnico.join(FineRiga);
+        r.TestoEspandi = QStringLiteral("Dettaglio tecnico");
+        r.TestoComprimi = QStringLiteral("Nascondi il dettaglio tecnico");
+        return risultatoDaId(InterfacciaMessaggi().MostraDialogo(r).IdBottone, Bottoni);
+    } catch (...) {
+        ViewEccezioneTesto(QStringLiteral("ViewQueryMessaggio"), testo);
+        return mrNone;
+    }
+}
+
 int ViewQueryMessaggioStd(const QString &Testo, const QString &Titolo, TTipoMessaggio Tipo,
                           const QList<TTipoBottone> &Bottoni, TTipoBottone Predefinito, const QString &Footer)
 {

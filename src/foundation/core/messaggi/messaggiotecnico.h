@@ -8,3 +8,8 @@
 
 void ViewMessaggioDettaglioTecnico(const QStringList &Righe, const QStringList &Tecnico, const QString &Titolo = {},
                                    TTipoMessaggio Tipo = tmErrore);
+// A question of the same kind: the lines, the buttons (captions in Etichette when given), the
+// technical lines under "Dettaglio tecnico"; answers the button's result as ViewQueryMessaggio.
+int ViewQueryMessaggioDettaglioTecnico(const QStringList &Righe, const QStringList &Tecnico, TTipoMessaggio Tipo,
+                                       const QList<TTipoBottone> &Bottoni, TTipoBottone Predefinito,
+                                       const QStringList &Etichette = {});

@@ -143,7 +143,6 @@ TTaskDialogForm::TTaskDialogForm(const TRichiestaDialogo &r, QWidget *parent) : 
         col->addWidget(m_dettagli);
         radice->addWidget(fascia);
         connect(m_espandi, &QToolButton::toggled, this, &TTaskDialogForm::EspandiDettagli);
-        EspandiDettagli(false);
     }
 
     // The lower band: verification box on the left, push buttons on the right.
@@ -198,6 +197,10 @@ TTaskDialogForm::TTaskDialogForm(const TRichiestaDialogo &r, QWidget *parent) : 
     if (m_input)
         m_input->setFocus();
     setMinimumWidth(r.MessageBox ? 300 : 420);
+    // Closed details size the window: only once its width is set, so that the wrapped content
+    // takes all its lines, not the first one.
+    if (m_dettagli)
+        EspandiDettagli(false);
 }
 
 void TTaskDialogForm::creaInput(const TRichiestaDialogo &r)

@@ -40,8 +40,39 @@ bool eliminaEsiti(const QStringList &nomi)
     return true;
 }
 
+// The Agency's control module of the supply is not there: which, where the program looked for it
+// and for the Java that runs it, and where the file stays meanwhile. Archivi: the files of the
+// module that are missing, none when no module of the supply is installed at all.
+void moduloMancante(const QString &CodiceFornitura, const QString &NomeFile, const QStringList &Archivi)
+{
+    const QString cartella = QDir::toNativeSeparators(PrgConf.Dirs.ControlliTelematici);
+    QStringList righe{QStringLiteral("Programma di controllo non trovato"), QStringLiteral("Versione " EDIZIONE_ANNO), QString()};
+    if (Archivi.isEmpty())
+        righe << QStringLiteral("Non è installato il modulo di controllo dell'Agenzia delle Entrate per la fornitura ") + CodiceFornitura +
+                     QStringLiteral(" (" EDIZIONE_TITOLO " " EDIZIONE_ANNO ").");
+    else
+        righe << QStringLiteral("Manca il file del modulo di controllo dell'Agenzia delle Entrate per la fornitura ") + CodiceFornitura +
+                     QStringLiteral(": ") + Archivi.join(QStringLiteral(", ")) + u'.';
+    righe << QStringLiteral("I moduli si installano con \"Aggiorna Controlli\" (Telematico \u2192 Telematici), che li scarica "
+                            "nella cartella:")
+          << cartella;
+    const QString java = ProgrammaJava();
+    righe << (QFileInfo(java).isAbsolute() ? QStringLiteral("Java, che esegue il modulo: ") + java
+                                            : QStringLiteral("Java, che esegue il modulo, non è installato: il programma lo cerca "
+                                                             "in JAVA_HOME e nelle cartelle del PATH (pacchetto default-jre)."));
+    const QFileInfo file(NomeFile);
+    if (!PrgConf.Dirs.TelematiciTemp.isEmpty() && QDir(file.absolutePath()) == QDir(PrgConf.Dirs.TelematiciTemp))
+        righe << QString()
+              << QStringLiteral("Il file ") + file.fileName() +
+                     QStringLiteral(" non è stato controllato: resta tra i file non controllati (Telematico \u2192 File "
+                                    "telematici \u2192 \"file NON controllati\") e va controllato prima dell'invio.");
+    else
+        righe << QString() << QStringLiteral("Il file ") + file.fileName() + QStringLiteral(" non è stato controllato.");
+    ViewMessaggio(righe, QString(), tmAttenzione);
+}
+
 // The row is runnable: plain archive names, Java class names, archives as downloaded.
-bool programmaValido(const TRigaControlli &riga, const QString &cartella)
+bool programmaValido(const TRigaControlli &riga, const QString &cartella, const QString &NomeFile)
 {
     const QStringList archivi = riga.Archivi();
     bool nomiValidi = !archivi.isEmpty() && NomeClasseJavaValida(riga.ClasseControllo) &&
@@ -52,6 +83,14 @@ bool programmaValido(const TRigaControlli &riga, const QString &cartella)
     if (!nomiValidi) {
         ViewMessaggio(QStringList{QStringLiteral("Programma di controllo non valido"), QStringLiteral("Versione " EDIZIONE_ANNO)} + aggiorna,
                       QString(), tmAttenzione);
+        return false;
+    }
+    QStringList mancanti;
+    for (const QString &nome : archivi)
+        if (!QFileInfo::exists(cartella + nome))
+            mancanti << nome;
+    if (!mancanti.isEmpty()) {
+        moduloMancante(riga.Codice, NomeFile, mancanti);
         return false;
     }
     const QStringList impronte = riga.Impronte.split(QLatin1Char(';'));
@@ -206,14 +245,13 @@ int EseguiControlloTelematico(const QString &NomeFile, const QString &CodiceForn
     int esito = EsitoControlloNonEseguito;
     try {
         if (!LetturaProgrammaControllo(CodiceFornitura, query)) {
-            ViewMessaggio({QStringLiteral("Programma di controllo non trovato"), QStringLiteral("Versione " EDIZIONE_ANNO)}, QString(),
-                          tmAttenzione);
             ChiudiQuery(query);
+            moduloMancante(CodiceFornitura, NomeFile, {});
             return EsitoControlloNonEseguito;
         }
         const TRigaControlli riga = LeggiRigaControlli(*query);
         ChiudiQuery(query);
-        if (!programmaValido(riga, cartellaControlli) || !eliminaEsiti({diagnosi, secondo, esitoFile}))
+        if (!programmaValido(riga, cartellaControlli, NomeFile) || !eliminaEsiti({diagnosi, secondo, esitoFile}))
             return EsitoControlloNonEseguito;
 
         // every archive of the class path is checked: the support archive against the installation

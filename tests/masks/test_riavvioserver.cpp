@@ -1,0 +1,286 @@
+// The office's PostgreSQL server restarted under the program, on a cluster of the suite's own that
+// the tests stop and start: a workstation's role and the archive's owner, each connected afresh and
+// idle (nothing read yet), read a declaration in the mask's window, save it with F10 and close it,
+// each time just after a restart; every question is the real dialog, answered from the keyboard.
+// With the server down, a close the user confirms closes and asks nothing more.
+#include "provamaskform.h"
+
+#include "database/core/connessione/unidb.h"
+#include "foundation/core/configurazione/globali.h"
+#include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/ui/dialoghi/taskdialogform.h"
+#include "foundation/ui/host/dialoghiqt.h"
+#include "masks/ui/vistamaschera.h"
+#include "support/clusterprova.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include <deque>
+
+namespace {
+
+const QString PasswordPostazione = QStringLiteral("Postazione1-segreta");
+
+// The real message dialogs, answered from the keyboard: each expected one by the start of its
+// text and a button it must offer, with the keys the user presses in it; any other is recorded and
+// closed with Escape. The
+// program that asks on and on (a question no answer ends) is let close after a while, so that
+// the test fails on what it recorded instead of hanging.
+class TTastieraDialoghi : public QObject {
+public:
+    TTastieraDialoghi() : m_precedente(&InterfacciaMessaggi())
+    {
+        qApp->installEventFilter(this);
+        ImpostaInterfacciaMessaggi(&m_dialoghi);
+    }
+    ~TTastieraDialoghi() override
+    {
+        qApp->removeEventFilter(this);
+        ImpostaInterfacciaMessaggi(m_precedente);
+    }
+    void Atteso(const QString &Inizio, const QString &Bottone, QList<Qt::Key> Tasti)
+    {
+        m_attesi.push_back({Inizio, Bottone, std::move(Tasti)});
+    }
+    bool TuttiMostrati() const { return m_attesi.empty(); }
+    QStringList Mostrati, Inattesi;
+
+    static inline const QList<Qt::Key> Predefinito{Qt::Key_Return};  // "Riprova", "Sì"
+    static inline const QList<Qt::Key> Secondo{Qt::Key_Tab, Qt::Key_Space};  // "Annulla", "No"
+
+protected:
+    bool eventFilter(QObject *Oggetto, QEvent *Evento) override
+    {
+        auto *d = Evento->type() == QEvent::Show ? qobject_cast<TTaskDialogForm *>(Oggetto) : nullptr;
+        if (!d)
+            return false;
+        const auto *contenuto = d->findChild<QLabel *>(QStringLiteral("contenuto"));
+        const QString testo = contenuto ? contenuto->text() : QString();
+        Mostrati << testo;
+        QList<Qt::Key> tasti{Qt::Key_Escape};
+        const auto offre = [d](const QString &Bottone) {
+            for (const QAbstractButton *b : d->findChildren<QAbstractButton *>())
+                if (QString(b->text()).remove(u'&') == Bottone)
+                    return true;
+            return false;
+        };
+        if (!m_attesi.empty() && testo.startsWith(m_attesi.front().Inizio) && offre(m_attesi.front().Bottone)) {
+            tasti = m_attesi.front().Tasti;
+            m_attesi.pop_front();
+        } else {
+            Inattesi << testo;
+            if (Inattesi.size() > 8)
+                ApplicazioneTerminata = false;
+        }
+        QPointer<TTaskDialogForm> dialogo(d);
+        QTimer::singleShot(0, d, [dialogo, tasti] {
+            if (!dialogo || !QTest::qWaitForWindowExposed(dialogo, LimiteAttesaMs))
+                return;
+            for (const Qt::Key tasto : tasti) {
+                if (!dialogo || !dialogo->isVisible())
+                    return;
+                QWidget *fuoco = dialogo->focusWidget();
+                QTest::keyClick(fuoco ? fuoco : dialogo.data(), tasto);
+            }
+        });
+        return false;
+    }
+
+private:
+    TDialoghiQt m_dialoghi;
+    TInterfacciaMessaggi *m_precedente;
+    struct TAtteso {
+        QString Inizio, Bottone;
+        QList<Qt::Key> Tasti;
+    };
+    std::deque<TAtteso> m_attesi;
+};
+
+const QString ServerPerso = QStringLiteral("Impossibile connettersi al server.");
+const QString Riprova = QStringLiteral("Riprova");
+
+class DbRiavvioServer : public TProvaMaskForm {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (BackendDiTest() != TBackend::PostgreSQL || qEnvironmentVariableIsEmpty("PGHOST"))
+            return;
+        cluster = new TClusterProva;
+        pronto = cluster->Crea(QStringLiteral("host all +studio 127.0.0.1/32 scram-sha-256"), QString(), preparazione) &&
+                 cluster->Sql(QStringLiteral("create role studio nologin; create role postazione1 login password '%1' in role studio;")
+                                  .arg(PasswordPostazione),
+                              QStringLiteral("postgres"), &preparazione);
+        // the suite's archives are made on this cluster, as the tests' server
+        for (const char *nome : {"PGHOST", "PGPORT", "PGUSER", "PGPASSWORD", "PGDATABASE", "PGSSLMODE"}) {
+            ambiente.insert(QByteArray(nome), qgetenv(nome));
+            qunsetenv(nome);
+        }
+        qputenv("PGHOST", QFile::encodeName(cluster->Cartella()));
+        qputenv("PGPORT", QByteArray::number(cluster->Porta()));
+        qputenv("PGUSER", "postgres");
+    }
+    static void TearDownTestSuite()
+    {
+        for (auto v = ambiente.cbegin(); v != ambiente.cend(); ++v)
+            if (v.value().isNull())
+                qunsetenv(v.key().constData());
+            else
+                qputenv(v.key().constData(), v.value());
+        ambiente.clear();
+        delete cluster;
+        cluster = nullptr;
+    }
+    void SetUp() override
+    {
+        if (BackendDiTest() != TBackend::PostgreSQL)
+            GTEST_SKIP() << "solo sul server";
+        if (!pronto) {
+            if (qEnvironmentVariableIsSet("CI"))
+                FAIL() << "server di prova non preparato: " << preparazione.toStdString();
+            GTEST_SKIP() << "server di prova non preparato: " << preparazione.toStdString();
+        }
+        TProvaMaskForm::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = true;
+        proprietario = UniDB->Parametri();
+        // the workstations' group changes the archive's data, not its structure
+        ASSERT_TRUE(cluster->Sql(QStringLiteral("grant usage on schema %1 to studio; "
+                                                "grant select, insert, update, delete on all tables in schema %1 to studio; "
+                                                "grant usage, select on all sequences in schema %1 to studio;")
+                                     .arg(proprietario.Database.toLower()),
+                                 proprietario.DatabaseServer, &preparazione))
+            << preparazione.toStdString();
+        ASSERT_TRUE(TArchivioMaschere::sql(
+            QStringLiteral("insert into %1 (key1, testo) values (\"%2\", \"PRIMA\")").arg(tabella(IdResProva), Dichiarante)));
+    }
+    // The declaration's text written by another hand, leaving this program's connection untouched.
+    void scriviTesto(const QString &Testo)
+    {
+        ASSERT_TRUE(cluster->Sql(QStringLiteral("update %1.%2 set testo = '%3'").arg(proprietario.Database.toLower(), tabella(IdResProva), Testo),
+                                 proprietario.DatabaseServer, &preparazione))
+            << preparazione.toStdString();
+    }
+    void TearDown() override
+    {
+        QString uscita;
+        if (cluster && !cluster->Avviato())
+            EXPECT_TRUE(cluster->Avvia(uscita)) << uscita.toStdString();
+        TProvaMaskForm::TearDown();
+    }
+    // The program started afresh by the role: connected, nothing read yet.
+    void connetti(bool Postazione)
+    {
+        TDBParams p = proprietario;
+        if (Postazione) {
+            p.Server = QStringLiteral("127.0.0.1");
+            p.ModoTLS = QStringLiteral("disable");
+            p.LoginModificato = true;
+            p.Authentication = QStringLiteral("auServer");
+            p.Username = QStringLiteral("postazione1");
+            p.Password = PasswordPostazione;
+        }
+        FreeConnessioneSQLServer();
+        ASSERT_TRUE(CreaConnessioneSQLServer(p)) << host.TestiUniti().toStdString();
+        ASSERT_TRUE(ConnettiDatabase(p.Database)) << host.TestiUniti().toStdString();
+    }
+    static void riavvia()
+    {
+        QString uscita;
+        ASSERT_TRUE(cluster->Riavvia(uscita)) << uscita.toStdString();
+    }
+    // Text typed over what a field shows, as a user selects it and types.
+    static void digita(QWidget *Campo, const QString &Testo)
+    {
+        QTest::keyClick(Campo, Qt::Key_Home);
+        QTest::keyClick(Campo, Qt::Key_End, Qt::ShiftModifier);
+        QTest::keyClicks(Campo, Testo);
+    }
+    static QStringList testo() { return RigheQuery(QStringLiteral("select testo from %1").arg(tabella(IdResProva))); }
+
+    static inline TClusterProva *cluster = nullptr;
+    static inline QString preparazione;
+    static inline bool pronto = false;
+    static inline QHash<QByteArray, QByteArray> ambiente;
+    TDBParams proprietario;
+};
+
+} // namespace
+
+// A read, a save with F10 and a close that saves, each the first work after a restart: "Riprova"
+// opens the connection again and the work is done, as if nothing had happened.
+TEST_F(DbRiavvioServer, LetturaSalvataggioEChiusuraDopoUnRiavvio)
+{
+    for (const bool postazione : {true, false}) {
+        SCOPED_TRACE(postazione ? "postazione" : "proprietario");
+        ASSERT_NO_FATAL_FAILURE(scriviTesto(QStringLiteral("PRIMA")));
+        ASSERT_NO_FATAL_FAILURE(connetti(postazione));
+        TTastieraDialoghi tastiera;
+        ASSERT_NO_FATAL_FAILURE(riavvia());
+        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito);  // the read
+        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito);  // F10
+        tastiera.Atteso(QStringLiteral("Salvare il quadro prima di uscire?"), QStringLiteral("Sì"), TTastieraDialoghi::Predefinito);
+        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito);  // the save of the close
+        ASSERT_TRUE(apri(IdResProva, true, [&](TMaskForm &f) {
+            auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+            ASSERT_TRUE(finestra);
+            // what the declaration holds, not an empty mask
+            EXPECT_EQ(TestoCampo(201), QStringLiteral("PRIMA"));
+            QWidget *w = finestra->VistaMaschera()->WidgetCampo(201);
+            w->setFocus(Qt::TabFocusReason);
+            digita(w, QStringLiteral("uno"));
+            ASSERT_NO_FATAL_FAILURE(riavvia());
+            QTest::keyClick(w, Qt::Key_F10);
+            EXPECT_FALSE(f.QuadroModificato());
+            EXPECT_EQ(testo(), QStringList{QStringLiteral("UNO")});
+            digita(w, QStringLiteral("due"));
+            ASSERT_NO_FATAL_FAILURE(riavvia());
+            finestra->close();
+            EXPECT_TRUE(f.Chiusa());
+        }));
+        EXPECT_EQ(testo(), QStringList{QStringLiteral("DUE")});
+        EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
+        EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+    }
+}
+
+// The owner checks for a table after a restart: "Riprova" opens the connection again. With the
+// server down, "Annulla" to each question and "Sì" to "Chiudere l'applicazione?" close the program
+// once; while it closes, nothing asks again.
+TEST_F(DbRiavvioServer, UnaChiusuraConfermataChiudeSempre)
+{
+    ASSERT_NO_FATAL_FAILURE(connetti(false));
+    int chiusure = 0;
+    ImpostaAzioneTerminazione([&chiusure] { ++chiusure; });
+    const auto ripristina = qScopeGuard([] {
+        ImpostaAzioneTerminazione({});
+        ApplicazioneTerminata = false;
+    });
+    {
+        TTastieraDialoghi tastiera;
+        ASSERT_NO_FATAL_FAILURE(riavvia());
+        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito);
+        EXPECT_TRUE(EsisteTabella(tabella(IdResProva), false));
+        EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
+        EXPECT_TRUE(tastiera.TuttiMostrati());
+    }
+    ASSERT_TRUE(cluster->Ferma());
+    TTastieraDialoghi tastiera;
+    tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Secondo);
+    tastiera.Atteso(QStringLiteral("Impossibile completare l'operazione."), Riprova, TTastieraDialoghi::Secondo);
+    tastiera.Atteso(QStringLiteral("Chiudere l'applicazione?"), QStringLiteral("Sì"), TTastieraDialoghi::Predefinito);
+    EXPECT_FALSE(EsisteTabella(tabella(IdResProva), false));
+    EXPECT_EQ(chiusure, 1);
+    EXPECT_TRUE(ApplicazioneTerminata);
+    EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
+    // the program is closing: the next check answers at once
+    EXPECT_FALSE(EsisteTabella(tabella(IdResProva), false));
+    EXPECT_EQ(chiusure, 1);
+    EXPECT_EQ(tastiera.Mostrati.size(), 3) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
