@@ -1,5 +1,7 @@
 #include "database/core/sql/accessodati.h"
+#include "database/core/lock/archiviolocks.h"
 #include "database/core/lock/attesalock.h"
+#include "database/core/connessione/erroredb.h"
 #include "database/core/lock/locks.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/connessione/monitorsql.h"
@@ -8,6 +10,9 @@
 #include "support/attese.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QThread>
@@ -525,4 +530,26 @@ TEST_F(DbLocks, ScritturaRifiutataSpiegaPerche)
                              "Le modifiche restano a video: annotarle, chiudere e riaprire il lavoro.")
                   .toStdString());
     EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Errore);
+}
+
+// The sessions file of an archive in a shared folder is never opened through a link: a link put
+// there in its place stops the opening of the store, and the file it points to is not made.
+TEST(ArchivioLocksSQLite, FileDelleSessioniCollegamentoRifiutato)
+{
+    TMessaggiScriptati host;
+    QTemporaryDir cartella;
+    TDBParams p;
+    p.Backend = TBackend::SQLite;
+    p.CartellaSQLite = cartella.path();
+    const auto store = TArchivioLocks::Crea(p, QStringLiteral("prova"));
+    const QString altrove = cartella.filePath(QStringLiteral("altrove"));
+    ASSERT_TRUE(QFile::link(altrove, cartella.filePath(QStringLiteral("prova.sqlite.locks-sessioni"))));
+    try {
+        store->Apri();
+        ADD_FAILURE() << "aperto attraverso il collegamento";
+    } catch (const EErroreDatabase &e) {
+        EXPECT_TRUE(e.Messaggio().contains(QStringLiteral("collegamento simbolico"))) << e.Messaggio().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(altrove));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }

@@ -12,6 +12,7 @@
 #include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "support/altroutente.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -99,6 +100,22 @@ TEST(RipresaAscii, LetturaRifiutata)
         EXPECT_TRUE(LeggiFileScambio(k.Dati, &errore).isEmpty()) << k.Nome;
         EXPECT_TRUE(errore.contains(QString::fromUtf8(k.Messaggio))) << k.Nome << ": " << errore.toStdString();
     }
+}
+
+// The mark of a file imported from a shared folder where another account put a link in its place:
+// never written through the link, and the user told the file was not marked and why.
+TEST(RipresaAscii, MarcaSuUnCollegamentoAltrui)
+{
+    TMessaggiScriptati host;
+    TCollegamentoAltrui altrui;
+    QString motivo;
+    if (!altrui.Pianta(QStringLiteral("dati.KQW"), motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    EXPECT_FALSE(ModificaAscii(altrui.Percorso(QStringLiteral("dati.KQW"))));
+    EXPECT_TRUE(altrui.Intatto(QStringLiteral("dati.KQW")));
+    EXPECT_TRUE(host.TestiUniti().contains(QStringLiteral("Il file importato non è stato contrassegnato"))) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.TestiUniti().contains(QStringLiteral("è un collegamento simbolico di un altro utente del computer")))
+        << host.TestiUniti().toStdString();
 }
 
 TEST(RipresaAscii, CodificaFile)

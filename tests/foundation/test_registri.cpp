@@ -102,6 +102,11 @@ TEST(Registri, IlRegistroDelleEccezioniEPrivatoELimitato)
     EXPECT_EQ(QFileInfo(nome + QStringLiteral(".1")).size(), 800);
     EXPECT_EQ(QDir(cartella.path()).entryList({QStringLiteral("limitato*")}).size(), 2);
     EXPECT_EQ(modo(nome), 0600);
+
+    // A pipe in the log's place (the shared folder's) is not written, nor waited on.
+    const QString pipe = cartella.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    EXPECT_FALSE(AccodaARegistro(pipe, riga, 1000));
 }
 
 namespace {

@@ -5,7 +5,9 @@
 #include "foundation/core/file/scritturafile.h"
 #include "foundation/core/formati/esportaxlsx.h"
 #include "foundation/core/formati/inifile.h"
+#include "foundation/core/sistema/internet.h"
 #include "support/altroutente.h"
+#include "support/serverhttp.h"
 #include "support/testsupport.h"
 
 #include <QDir>
@@ -273,4 +275,38 @@ TEST(ScritturaFile, CartellaDiLavoroConUnCollegamentoAlNomeProvvisorio)
     EXPECT_EQ(LeggiFileProva(segreto), QByteArray("la chiave privata dell'utente"));
     EXPECT_FALSE(QFileInfo(nome).isSymLink());
     EXPECT_TRUE(LeggiFileProva(nome).startsWith("PK"));
+}
+
+// The names a user or a setting chooses, in a shared folder where another account planted a link
+// to the user's file: each write is refused, saying why, and the user's file stays as it was.
+TEST(ScritturaFile, DestinazioniScelteConUnCollegamentoAltrui)
+{
+    TServerHttpProva server;
+    server.Pubblica("/modulo.bin", "contenuto scaricato");
+    struct TCaso {
+        const char *nome;
+        std::function<bool(const QString &nome, const QString &cartella)> scrivi;
+    };
+    const TCaso casi[] = {
+        {"copia in coda",
+         [](const QString &nome, const QString &cartella) {
+             const QString sorgente = cartella + QStringLiteral("/sorgente.txt");
+             return ScriviFileProva(sorgente, "righe aggiunte") && AppendSecondFile(sorgente, nome);
+         }},
+        {"scaricamento",
+         [&](const QString &nome, const QString &) { return GetInetFileURL(server.Url("/modulo.bin"), nome, {}, {QStringLiteral("Prova")}); }},
+    };
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        TMessaggiScriptati host;
+        TCollegamentoAltrui altrui;
+        QString motivo;
+        if (!altrui.Pianta(QStringLiteral("destinazione.txt"), motivo))
+            GTEST_SKIP() << motivo.toStdString();
+        QTemporaryDir lavoro;
+        EXPECT_FALSE(caso.scrivi(altrui.Percorso(QStringLiteral("destinazione.txt")), lavoro.path()));
+        EXPECT_TRUE(altrui.Intatto(QStringLiteral("destinazione.txt")));
+        EXPECT_TRUE(host.TestiUniti().contains(QStringLiteral("è un collegamento simbolico di un altro utente del computer")))
+            << host.TestiUniti().toStdString();
+    }
 }

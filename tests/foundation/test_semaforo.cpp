@@ -95,6 +95,33 @@ TEST(Semaforo, PresaERilascio)
     EXPECT_FALSE(ApriSemaforo());
 }
 
+// Another name planted where the semaphore lives (a link to a file, a pipe) is not the semaphore:
+// never taken through it, and the wait ends at once saying why, the file it points to untouched.
+TEST(Semaforo, CollegamentoOPipeAlPostoDelFile)
+{
+    TAmbienteSemaforo amb;
+    TMessaggiScriptati host;
+    const QString nome = PrgConf.FileSemaforo.NomeFile;
+    const QString altro = amb.cartella.filePath(QStringLiteral("impostazioni.ini"));
+    ASSERT_TRUE(ScriviFileProva(altro, "[Generale]"));
+    ImpostaFinestraSemaforo([](TAttesaSemaforo &) { return false; });
+    const std::function<bool()> pianta[] = {
+        [&] { return QFile::link(altro, nome); },
+        [&] { return ::mkfifo(QFile::encodeName(nome).constData(), 0666) == 0; },
+    };
+    for (const auto &p : pianta) {
+        ASSERT_TRUE(p());
+        host.Mostrati.clear();
+        EXPECT_FALSE(ApriSemaforo());
+        EXPECT_FALSE(AttendiSemaforo(QStringLiteral("Prova")));
+        EXPECT_EQ(PrgConf.FileSemaforo.HandleFile, -1);
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è un file ordinario"))) << host.TestiUniti().toStdString();
+        EXPECT_EQ(LeggiFileProva(altro), QByteArray("[Generale]"));
+        ASSERT_TRUE(QFile::remove(nome));
+    }
+}
+
 TEST(Semaforo, FinestraContaITentativiFinoAlRilascio)
 {
     TAmbienteSemaforo amb;

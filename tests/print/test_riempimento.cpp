@@ -3,9 +3,12 @@
 #include "cartellastampa.h"
 #include "print/core/mappacampi.h"
 #include "print/core/riempimentopdf.h"
+#include "support/altroutente.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -46,11 +49,13 @@ protected:
         DonePdfTotale(false);
         TProvaStampa::TearDown();
     }
-    QString Riempi(const QList<TValore> &valori, bool Verificata, const QString &codice = QStringLiteral("01234567897"))
+    QString Riempi(const QList<TValore> &valori, bool Verificata, const QString &codice = QStringLiteral("01234567897"),
+                   quint8 docuWare = 0)
     {
         InizioPdfTotale();
         QString nome;
-        FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), codice, QStringLiteral(EDIZIONE_ANNO), false, 0, nome);
+        FastInizializzaPdf(PrgConf.CurrDich.CodFiscEsteso, QStringLiteral("KQW"), codice, QStringLiteral(EDIZIONE_ANNO), false, docuWare,
+                           nome);
         for (int pagina = 1; pagina <= 1; ++pagina) {
             fastInitpagepdf(QStringLiteral("prova"), QString(), pagina, Verificata);
             for (const TValore &v : valori)
@@ -463,4 +468,42 @@ TEST_F(RiempimentoPdf, ModelloDanneggiatoPoiRiparato)
     EXPECT_EQ(TrovaParola(parole, QStringLiteral("P1")).size(), 1);
     EXPECT_EQ(TrovaParola(parole, QStringLiteral("Centro")).size(), 1);
     EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.Testi().join(QLatin1Char('\n')).toStdString();
+}
+
+// The document archive's folder is a setting: each new document is copied there and listed in its
+// index. Where another account put a link in place of the index, the index is not written through
+// it and the user is told why; the document is made all the same.
+TEST_F(RiempimentoPdf, IndiceDocuWareConUnCollegamentoAltrui)
+{
+    TCollegamentoAltrui altrui;
+    QString motivo;
+    if (!altrui.Pianta(QStringLiteral("DocuWare.txt"), motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    // the archive program is installed on this machine
+    const QString sistemaMacchina = QFileInfo(QFileInfo(QSettings(QSettings::NativeFormat, QSettings::SystemScope,
+                                                                  QStringLiteral("Marendil"), QStringLiteral("Registro"))
+                                                            .fileName())
+                                                  .path())
+                                        .path();
+    QTemporaryDir sistema;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, sistema.path());
+    const auto ripristina = qScopeGuard([&] { QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, sistemaMacchina); });
+    QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Marendil"), QStringLiteral("Registro"))
+        .setValue(QStringLiteral("SOFTWARE/DOCUNET/DocuWare/Versione"), 7);
+    PrgConf.Dirs.Documentale.Documentale = Percorso(QStringLiteral("archivio/"));
+    const QString primo = Riempi({{QStringLiteral("centro"), QStringLiteral("Primo"), 1}}, true, QStringLiteral("01234567897"), 1);
+    EXPECT_EQ(LeggiFileProva(Percorso(QStringLiteral("archivio/DocuWare.txt"))),
+              "Anno|CodiceFiscale|Cognome|Nome|Modello|NomefilePDF\r\n" EDIZIONE_ANNO "|01234567897|||" +
+                  PrgConf.AppInfo.Titolo.toLatin1() + '|' + QFileInfo(primo).fileName().toLatin1() + "\r\n");
+    EXPECT_TRUE(messaggi.Mostrati.isEmpty()) << messaggi.TestiUniti().toStdString();
+
+    PrgConf.Dirs.Documentale.Documentale = altrui.Condivisa() + u'/';
+    const QString nome = Riempi({{QStringLiteral("centro"), QStringLiteral("Secondo"), 1}}, true, QStringLiteral("09876543217"), 1);
+    EXPECT_TRUE(altrui.Intatto(QStringLiteral("DocuWare.txt")));
+    EXPECT_EQ(LeggiFileProva(altrui.Percorso(QFileInfo(nome).fileName())), LeggiFileProva(nome));
+    ASSERT_EQ(messaggi.Mostrati.size(), 1);
+    EXPECT_TRUE(messaggi.TestiUniti().contains(QStringLiteral("è un collegamento simbolico di un altro utente del computer")))
+        << messaggi.TestiUniti().toStdString();
+    ASSERT_TRUE(ListaPdfTotale());
+    EXPECT_EQ(ListaPdfTotale()->size(), 1);
 }

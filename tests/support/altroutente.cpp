@@ -1,11 +1,13 @@
 #include "support/altroutente.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
@@ -34,6 +36,35 @@ bool PiantaCollegamento(const QString &Destinazione, const QString &Nome, uid_t 
     const QByteArray nome = QFile::encodeName(Nome);
     return ::symlink(QFile::encodeName(Destinazione).constData(), nome.constData()) == 0 &&
            ::lchown(nome.constData(), Utente, Gruppo) == 0;
+}
+
+namespace {
+const QByteArray contenutoDelloUtente = "la chiave privata dell'utente";
+} // namespace
+
+bool TCollegamentoAltrui::Pianta(const QString &Nome, QString &Motivo)
+{
+    uid_t altro = 0;
+    gid_t gruppo = 0;
+    if (!AltroUtenteDiProva(altro, gruppo, Motivo))
+        return false;
+    const QString segreto = m_privata.filePath(QStringLiteral("segreto"));
+    QFile f(segreto);
+    if (!m_privata.isValid() || !m_condivisa.isValid() ||
+        ::chmod(QFile::encodeName(m_privata.path()).constData(), 0700) != 0 ||
+        ::chmod(QFile::encodeName(m_condivisa.path()).constData(), 01777) != 0 || !f.open(QIODevice::WriteOnly) ||
+        f.write(contenutoDelloUtente) != contenutoDelloUtente.size() || !f.flush() ||
+        !PiantaCollegamento(segreto, Percorso(Nome), altro, gruppo)) {
+        Motivo = QStringLiteral("cartelle di prova non preparate");
+        return false;
+    }
+    return true;
+}
+
+bool TCollegamentoAltrui::Intatto(const QString &Nome) const
+{
+    QFile f(m_privata.filePath(QStringLiteral("segreto")));
+    return f.open(QIODevice::ReadOnly) && f.readAll() == contenutoDelloUtente && QFileInfo(Percorso(Nome)).isSymLink();
 }
 
 TOsservatoreAltrui::TOsservatoreAltrui(uid_t Utente, gid_t Gruppo, const QString &Cartella, const QList<TCollegamento> &Collegamenti)

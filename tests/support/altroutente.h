@@ -4,8 +4,10 @@
 // needs root (as CI runs): AltroUtenteDiProva answers false with the reason elsewhere, and the test
 // skips saying so.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <sys/types.h>
 
@@ -14,6 +16,23 @@
 bool AltroUtenteDiProva(uid_t &Utente, gid_t &Gruppo, QString &Motivo);
 // A symbolic link Nome -> Destinazione owned by Utente (the owner is what the program looks at).
 bool PiantaCollegamento(const QString &Destinazione, const QString &Nome, uid_t Utente, gid_t Gruppo);
+
+// A folder every account may write (sticky, as /tmp) where another account planted a link, under
+// the name the program is then given, to a file of the user's private folder: nothing the program
+// writes may reach that file.
+class TCollegamentoAltrui {
+public:
+    // The link Nome in the shared folder; false with the reason when this process cannot act as
+    // another account or the folders cannot be made.
+    bool Pianta(const QString &Nome, QString &Motivo);
+    QString Percorso(const QString &Nome) const { return m_condivisa.filePath(Nome); }
+    QString Condivisa() const { return m_condivisa.path(); }
+    // The user's file holds what it held, and the link is still there, still a link.
+    bool Intatto(const QString &Nome) const;
+
+private:
+    QTemporaryDir m_privata, m_condivisa;
+};
 
 // A process of another account watching a folder: it makes each link and, whenever a name of the
 // folder is removed or renamed away, makes again those missing; it runs until it is destroyed.

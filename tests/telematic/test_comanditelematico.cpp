@@ -9,6 +9,7 @@
 #include "telematic/core/invio/controlloscritti.h"
 #include "telematic/core/fornitura/intermediario.h"
 #include "telematic/core/registro/registrotelematici.h"
+#include "support/altroutente.h"
 #include "support/attese.h"
 
 #include <QDir>
@@ -181,6 +182,26 @@ TEST_F(DbComandiTelematico, NomeUsatoORifiutatoRichiestoDiNuovo)
     host.Rispondi(101);
     ChiediNomeFileTelematico(true, QStringLiteral("KQW"), percorso);
     EXPECT_TRUE(percorso.isEmpty());
+}
+
+// The folder of the files to check is a setting: a link another account planted there under the
+// name typed is refused, saying why, and the file it points to is not emptied.
+TEST_F(DbComandiTelematico, NomeConUnCollegamentoAltruiRifiutato)
+{
+    TCollegamentoAltrui altrui;
+    QString motivo;
+    if (!altrui.Pianta(QStringLiteral("nuovo.tel"), motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    CodiceIntermediarioAttivo = CfIntermediario;
+    PrgConf.Dirs.TelematiciTemp = altrui.Condivisa() + u'/';
+    host.Rispondi(100, false, QStringLiteral("nuovo.tel"));
+    QString percorso;
+    ChiediNomeFileTelematico(true, QStringLiteral("KQW"), percorso);
+    EXPECT_TRUE(percorso.isEmpty());
+    EXPECT_TRUE(altrui.Intatto(QStringLiteral("nuovo.tel")));
+    ASSERT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(host.Mostrati[1].Contenuto.contains(QStringLiteral("è un collegamento simbolico di un altro utente del computer")))
+        << host.TestiUniti().toStdString();
 }
 
 // The whole command: the file of the verified declaration written, registered, checked; the

@@ -1,6 +1,8 @@
 #include "archiviotelematico.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/configurazione/globali.h"
+#include "foundation/core/file/scritturafile.h"
+#include "support/altroutente.h"
 
 #include <QFileInfo>
 
@@ -90,6 +92,28 @@ TEST(CreaTelematico, NessunFileAMeta)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("vecchio"));
     EXPECT_EQ(QDir(QFileInfo(ris).path()).entryList({QStringLiteral("ris.tel*")}, QDir::Files), QStringList{QStringLiteral("ris.tel")});
+}
+
+// The records' file given by name, in a shared folder where another account planted a link to the
+// user's file: the run does not start, saying why, and the user's file stays as it was.
+TEST(CreaTelematico, FileDeiRecordConUnCollegamentoAltrui)
+{
+    TMessaggiScriptati host;
+    TAmbienteTelematico ambiente;
+    TCollegamentoAltrui altrui;
+    QString motivo;
+    if (!altrui.Pianta(QStringLiteral("righe.tmp"), motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    try {
+        TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("ris.tel")), altrui.Percorso(QStringLiteral("righe.tmp")), true,
+                              TELEMATICO);
+        ADD_FAILURE() << "aperto attraverso il collegamento";
+    } catch (const EErroreScrittura &e) {
+        EXPECT_TRUE(e.Messaggio().contains(QStringLiteral("è un collegamento simbolico di un altro utente del computer")))
+            << e.Messaggio().toStdString();
+    }
+    EXPECT_TRUE(altrui.Intatto(QStringLiteral("righe.tmp")));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 using DbCreaTelematico = TProvaTelematico;

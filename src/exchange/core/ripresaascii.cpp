@@ -8,6 +8,7 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/file/permessi.h"
+#include "foundation/core/file/scritturafile.h"
 #include "foundation/core/servizi/diritti.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/letturaesterna.h"
@@ -28,8 +29,14 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ripresa;
 
@@ -908,13 +915,36 @@ bool RipresaDaAsciiPerAU(const QString &NomeFile, int IdRes, const TProgressCall
 
 bool ModificaAscii(const QString &NomeAscii)
 {
-    QFile f(NomeAscii);
-    if (!f.open(QIODevice::ReadWrite) || f.size() < 3 || !f.seek(0) || f.write("[#]", 3) != 3) {
-        ViewMessaggioDettaglioTecnico({QStringLiteral("Il file importato non è stato contrassegnato e verrà importato di nuovo.")},
-                                      {QStringLiteral("File: ") + NomeAscii, f.errorString()}, {}, tmErrore);
-        return false;
+    // Marked in place, on the disk before the import counts as done; never through a link another
+    // account put at the name of a file in a shared folder.
+    QStringList righe{QStringLiteral("Il file importato non è stato contrassegnato e verrà importato di nuovo.")};
+    QString dettaglio;
+    try {
+        const int fd = ApriFileSulPosto(NomeAscii, O_RDWR);
+        const auto fallito = [&](const char *passo) {
+            dettaglio = QLatin1String(passo) + u'(' + NomeAscii + QStringLiteral("): ") +
+                        QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+        };
+        struct stat st = {};
+        errno = 0;
+        if (::fstat(fd, &st) != 0)
+            fallito("fstat");
+        else if (st.st_size < 3)
+            dettaglio = QStringLiteral("file di meno di 3 byte");
+        else if (::pwrite(fd, "[#]", 3, 0) != 3)
+            fallito("pwrite");
+        else if (::fsync(fd) != 0)
+            fallito("fsync");
+        if (::close(fd) != 0 && dettaglio.isEmpty())
+            fallito("close");
+        if (dettaglio.isEmpty())
+            return true;
+    } catch (const EErroreScrittura &e) {
+        righe << e.Messaggio();
+        dettaglio = e.DettaglioTecnico();
     }
-    return true;
+    ViewMessaggioDettaglioTecnico(righe, {QStringLiteral("File: ") + NomeAscii, dettaglio}, {}, tmErrore);
+    return false;
 }
 
 bool ImportaFileScambio(const QString &NomeFile, const TProgressCallBack &Progresso)

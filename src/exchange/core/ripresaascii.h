@@ -57,7 +57,8 @@ bool RipresaDaAscii(const QString &NomeFile, int Tipo, const TProgressCallBack &
 // Imports a registry companion file into the table of IdRes (0 or 500), in one transaction under
 // the table lock. A new card with code "00000000000" or no code is skipped.
 bool RipresaDaAsciiPerAU(const QString &NomeFile, int IdRes, const TProgressCallBack &Progresso = {});
-// Overwrites the first three bytes of the file with "[#]".
+// Overwrites the first three bytes of the file with "[#]", in place and synced, never through
+// another account's link; false after a report that names the cause.
 bool ModificaAscii(const QString &NomeAscii);
 
 // The window's import: file and extension checks, a copy under "log/" next to the file, the

@@ -6,6 +6,7 @@
 #include "database/core/sql/queryaperta.h"
 #include "database/core/filestore/filestore.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "foundation/core/file/scritturafile.h"
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/valori/testi.h"
@@ -463,9 +464,8 @@ bool EliminaFilediComodo(const QString &Chiave)
             for (const QString &p : {percorso, minuscolo})
                 if (QFile f(p); f.exists() && !f.remove())
                     throw EOSError(QStringLiteral("Impossibile eliminare il file ") + p + QStringLiteral(": ") + f.errorString());
-            QFile f(percorso);
-            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw EOSError(QStringLiteral("Impossibile creare il file ") + percorso + QStringLiteral(": ") + f.errorString());
+            // a work file of the run's own private folder, as the writer's copies
+            ScriviFileDiLavoro(percorso, QByteArray());
         }
         return true;
     } catch (...) {

@@ -576,18 +576,27 @@ void FastGeneraMostraPdf(const QString &NomeFile, const QString &RigaDocuWare)
             const QString copia = cartella + QFileInfo(NomeFile).fileName();
             const bool nuova = !QFile::exists(copia);
             VerificaCreaCartella(cartella);
+            // The folder is a setting: the copy and the index are written whole, never through
+            // another account's link, and a failure is told while the document is still shown.
             QString errore;
-            if (CopiaFilePdf(NomeFile, copia, errore) && nuova) {
+            if (!CopiaFilePdf(NomeFile, copia, errore)) {
+                ViewMessaggio({QStringLiteral("Il documento non è stato copiato nella cartella dell'archivio documentale: ") + copia,
+                               errore},
+                              QString(), tmErrore);
+            } else if (nuova) {
                 const QString indice = cartella + QStringLiteral("DocuWare.txt");
-                QFile file(indice);
-                const bool esiste = file.exists();
-                if (file.open(QIODevice::Append)) {
-                    QByteArray righe;
-                    if (!esiste)
-                        righe += "Anno|CodiceFiscale|Cognome|Nome|Modello|NomefilePDF\r\n";
-                    righe += TestoAnsi(QStringLiteral(EDIZIONE_ANNO "|") + RigaDocuWare + PrgConf.AppInfo.Titolo +
-                                       QLatin1Char('|') + QFileInfo(NomeFile).fileName()) + "\r\n";
-                    file.write(righe);
+                QByteArray righe;
+                if (!QFileInfo::exists(indice))
+                    righe += "Anno|CodiceFiscale|Cognome|Nome|Modello|NomefilePDF\r\n";
+                righe += TestoAnsi(QStringLiteral(EDIZIONE_ANNO "|") + RigaDocuWare + PrgConf.AppInfo.Titolo + QLatin1Char('|') +
+                                   QFileInfo(NomeFile).fileName()) +
+                         "\r\n";
+                try {
+                    AccodaAFile(indice, righe);
+                } catch (const EErroreScrittura &e) {
+                    ViewMessaggio({QStringLiteral("Il documento non è stato aggiunto all'indice dell'archivio documentale: ") + indice,
+                                   e.Messaggio(), QString(), QStringLiteral("Dettaglio tecnico: ") + e.DettaglioTecnico()},
+                                  QString(), tmErrore);
                 }
             }
         }

@@ -12,8 +12,11 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -198,9 +201,22 @@ public:
                 QThread::msleep(50);
             }
         }
-        m_fd = ::open(QFile::encodeName(m_file + QStringLiteral("-sessioni")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Shared by every workstation of the archive's folder, so never through a link or a pipe
+        // another account could put in its place.
+        const QString sessioni = m_file + QStringLiteral("-sessioni");
+        m_fd = ::open(QFile::encodeName(sessioni).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                      0666);
+        const int codice = errno;
+        struct stat st = {};
+        if (m_fd >= 0 && (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+            chiudiSessioni();
+            throw EErroreDatabase(QStringLiteral("File delle sessioni non disponibile: ") + sessioni +
+                                  QStringLiteral(" non è un file ordinario."));
+        }
         if (m_fd < 0)
-            throw EErroreDatabase(QStringLiteral("File delle sessioni non disponibile: ") + m_file + QStringLiteral("-sessioni"));
+            throw EErroreDatabase(QStringLiteral("File delle sessioni non disponibile: ") + sessioni +
+                                  (codice == ELOOP ? QStringLiteral(" è un collegamento simbolico, che non viene seguito.")
+                                                   : QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(codice)) + u')'));
         for (int i = 0; i < MassimoTentativiToken && m_sessione == 0; ++i) {
             const qint64 token = nuovoToken();
             struct flock blocco = byte(token, F_WRLCK);

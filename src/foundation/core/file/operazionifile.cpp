@@ -263,20 +263,11 @@ bool AppendSecondFile(const QString &FileSorgente, const QString &FileDestinazio
         QFile sorgente(FileSorgente);
         if (!sorgente.open(QIODevice::ReadOnly))
             throw EEccezione(QStringLiteral("Impossibile aprire il file: ") + FileSorgente + FineRiga + sorgente.errorString());
-        QFile destinazione(FileDestinazione);
-        if (!destinazione.open(QIODevice::ReadWrite | QIODevice::Append))
-            throw EFCreateError(QStringLiteral("Impossibile aprire il file: ") + FileDestinazione + FineRiga +
-                                destinazione.errorString());
-        while (!sorgente.atEnd()) {
-            const QByteArray blocco = sorgente.read(64 * 1024);
-            if (blocco.isEmpty() && sorgente.error() != QFileDevice::NoError)
-                throw EEccezione(sorgente.errorString());
-            if (destinazione.write(blocco) != blocco.size())
-                throw EEccezione(destinazione.errorString());
-        }
-        errno = 0;
-        if (!destinazione.flush() || ::fsync(destinazione.handle()) != 0)
-            throw EErroreScrittura(FileDestinazione, ultimoErrore(), QStringLiteral("flush"));
+        const QByteArray dati = sorgente.readAll();
+        if (sorgente.error() != QFileDevice::NoError)
+            throw EEccezione(QStringLiteral("Impossibile leggere il file: ") + FileSorgente + FineRiga + sorgente.errorString());
+        // added whole or not at all, and never through another account's link
+        AccodaAFile(FileDestinazione, dati);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("AppendSecondFile"),

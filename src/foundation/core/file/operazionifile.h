@@ -55,6 +55,8 @@ void ApriFileRegolare(QFile &File, const QString &NomeFile, qint64 Massimo);
 void ReadTextFile(const QString &NomeFile, QString &Testo);
 bool AnsiStringToFile(const QString &NomeFile, const QByteArray &Testo);
 void FileToAnsiString(const QString &NomeFile, QByteArray &Testo);
+// The bytes of FileSorgente added at the end of FileDestinazione as AccodaAFile adds them (whole or
+// not at all, never through another account's link); false after a report.
 bool AppendSecondFile(const QString &FileSorgente, const QString &FileDestinazione);
 
 class TFileScritto;

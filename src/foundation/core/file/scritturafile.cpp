@@ -215,8 +215,7 @@ bool ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati, QString &
     return false;
 }
 
-namespace {
-void accoda(const QString &NomeFile, const QByteArray &Dati, bool Sincronizza)
+int ApriFileSulPosto(const QString &NomeFile, int Modo, QString *Trovato)
 {
     TDestinazioneDisco destinazione;
     QString passo;
@@ -225,7 +224,7 @@ void accoda(const QString &NomeFile, const QByteArray &Dati, bool Sincronizza)
     // The name as found, never a link put there since (a FIFO does not hold the call either).
     const QString percorso = destinazione.Percorso();
     const int fd = ::openat(destinazione.Cartella(), QFile::encodeName(destinazione.Nome()).constData(),
-                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+                            Modo | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int codice = errno;
         if (codice == ELOOP)
@@ -233,14 +232,30 @@ void accoda(const QString &NomeFile, const QByteArray &Dati, bool Sincronizza)
                                    QStringLiteral("open(") + percorso + QStringLiteral("): collegamento simbolico comparso dopo la verifica"));
         throw EErroreScrittura(NomeFile, codice, QStringLiteral("open(") + percorso + u')');
     }
-    struct stat prima = {};
-    const bool letto = ::fstat(fd, &prima) == 0;
-    if (!letto || !S_ISREG(prima.st_mode)) {
+    struct stat st = {};
+    const bool letto = ::fstat(fd, &st) == 0;
+    if (!letto || !S_ISREG(st.st_mode)) {
         const int codice = letto ? EISDIR : errno;
         ::close(fd);
         throw EErroreScrittura(NomeFile, codice, QStringLiteral("fstat(") + percorso + u')');
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (Trovato)
+        *Trovato = percorso;
+    return fd;
+}
+
+namespace {
+void accoda(const QString &NomeFile, const QByteArray &Dati, bool Sincronizza)
+{
+    QString percorso, passo;
+    const int fd = ApriFileSulPosto(NomeFile, O_WRONLY | O_APPEND | O_CREAT, &percorso);
+    struct stat prima = {};
+    if (::fstat(fd, &prima) != 0) {
+        const int codice = errno;
+        ::close(fd);
+        throw EErroreScrittura(NomeFile, codice, QStringLiteral("fstat(") + percorso + u')');
+    }
     int codice = ScriviTuttoSuDisco(fd, Dati.constData(), Dati.size(), percorso, passo);
     if (codice == 0 && Sincronizza && ::fsync(fd) != 0) {
         codice = errno != 0 ? errno : EIO;
@@ -255,7 +270,7 @@ void accoda(const QString &NomeFile, const QByteArray &Dati, bool Sincronizza)
     if (::close(fd) != 0)
         throw EErroreScrittura(NomeFile, errno, QStringLiteral("close(") + percorso + u')');
     if (Sincronizza && prima.st_size == 0)
-        SincronizzaCartella(destinazione.Percorso(QStringLiteral(".")));
+        SincronizzaCartella(QFileInfo(percorso).path());
 }
 
 } // namespace

@@ -91,6 +91,12 @@ bool ScriviFileIntero(const QString &NomeFile, const QByteArray &Dati, QString &
 // following a link), synced; on a failure the file is cut back to what it held before and
 // EErroreScrittura is raised.
 void AccodaAFile(const QString &NomeFile, const QByteArray &Dati);
+// A file written in place by design (the records a run keeps before it sorts them, the mark put on
+// a file taken in): its name found as above and opened there without following a link, made when
+// missing if Modo (the flags of open) holds O_CREAT; anything but a plain file is refused. Answers
+// the descriptor, which the caller closes, and in Trovato, when given, the path the name led to;
+// raises EErroreScrittura.
+int ApriFileSulPosto(const QString &NomeFile, int Modo, QString *Trovato = nullptr);
 // A work file: one of this run's private temporary folder that only this run reads back and that
 // is written again from nothing before it is read again (the copies of the records the print
 // reads). Every write is checked as above and a failure raises EErroreScrittura with the old file
@@ -99,7 +105,8 @@ void AccodaAFile(const QString &NomeFile, const QByteArray &Dati);
 void ScriviFileDiLavoro(const QString &NomeFile, const QByteArray &Dati);
 void AccodaAFileDiLavoro(const QString &NomeFile, const QByteArray &Dati);
 // The bytes of Copia, a file another library or program wrote by its own name in a private
-// temporary folder (a workbook), written whole as NomeFile; raises EErroreScrittura.
+// temporary folder (a workbook) or any file copied, written whole as NomeFile; raises
+// EErroreScrittura.
 void ScriviFileDaCopia(const QString &Copia, const QString &NomeFile);
 // The folder's entry of a file just made or renamed on the disk (a sync of the folder).
 void SincronizzaCartella(const QString &Cartella);

@@ -1,6 +1,7 @@
 #include "foundation/core/file/semaforo.h"
 
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 #include <QFile>
@@ -16,6 +17,10 @@
 namespace {
 
 TFinestraSemaforo finestraSemaforo;
+
+// Only the plain file the semaphore is: a link or a pipe put in its place in the shared folder is
+// neither followed nor waited on.
+constexpr int aperturaSemaforo = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 bool attendiSenzaFinestra(TAttesaSemaforo &attesa)
 {
@@ -44,7 +49,7 @@ bool creaFileCondiviso(const QByteArray &nome)
     ::unlink(provvisorio.constData());
     if (senzaLink) {
         // a file system without hard links: created in place, its mode set at once
-        const int nuovo = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int nuovo = ::open(nome.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (nuovo >= 0) {
             ::fchmod(nuovo, 0666);
             ::close(nuovo);
@@ -69,9 +74,9 @@ bool ApriSemaforo()
     const QByteArray nome = QFile::encodeName(s.NomeFile);
     // Never created by open(): a file left by a holder that died belongs to another user, and
     // opening it with O_CREAT is refused in a sticky shared folder even when its mode allows.
-    int fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(nome.constData(), aperturaSemaforo);
     if (fd < 0 && errno == ENOENT && creaFileCondiviso(nome))
-        fd = ::open(nome.constData(), O_RDWR | O_CLOEXEC);
+        fd = ::open(nome.constData(), aperturaSemaforo);
     if (fd < 0)
         return false;
     struct flock blocco = {};
@@ -80,8 +85,8 @@ bool ApriSemaforo()
     // The file must still be the one under that name: a holder that released in the meantime
     // removed it, and a lock on the removed file would guard nothing.
     struct stat aperto = {}, suDisco = {};
-    if (::fcntl(fd, F_OFD_SETLK, &blocco) != 0 || ::fstat(fd, &aperto) != 0 || ::stat(nome.constData(), &suDisco) != 0 ||
-        aperto.st_dev != suDisco.st_dev || aperto.st_ino != suDisco.st_ino) {
+    if (::fstat(fd, &aperto) != 0 || !S_ISREG(aperto.st_mode) || ::fcntl(fd, F_OFD_SETLK, &blocco) != 0 ||
+        ::lstat(nome.constData(), &suDisco) != 0 || aperto.st_dev != suDisco.st_dev || aperto.st_ino != suDisco.st_ino) {
         ::close(fd);
         return false;
     }
@@ -107,7 +112,21 @@ void RilasciaSemaforo()
 
 bool AttendiSemaforo(const QString &Descrizione)
 {
-    return ApriSemaforo() || SemInUseWF(Descrizione, 1);
+    if (ApriSemaforo())
+        return true;
+    // Something else than the semaphore file under its name: no wait would ever take it.
+    const auto &s = PrgConf.FileSemaforo;
+    struct stat st = {};
+    if (s.HandleFile < 0 && ::lstat(QFile::encodeName(s.NomeFile).constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        ViewMessaggioDettaglioTecnico(
+            {QStringLiteral("Il file del semaforo della cartella di configurazione condivisa non è un file ordinario "
+                            "(un collegamento simbolico o un file speciale ne ha preso il posto): ") +
+                 s.NomeFile,
+             QStringLiteral("L'operazione non viene eseguita. Eliminare quel nome: il programma crea di nuovo il semaforo.")},
+            {Descrizione, QStringLiteral("lstat(") + s.NomeFile + QStringLiteral("): modo ") + QString::number(st.st_mode, 8)});
+        return false;
+    }
+    return SemInUseWF(Descrizione, 1);
 }
 
 bool SemInUseWF(const QString &Descrizione, int IntervalloSecondi)

@@ -4,7 +4,8 @@
 // kernel drops the lock when its holder ends, also by a crash, so a dead holder never blocks the
 // others. The file is created readable and writable by every user of the shared folder, so that
 // a file left by a holder that died serves the next user whoever it is; it is removed on an
-// orderly release.
+// orderly release. Only a plain file under that name is the semaphore: a link or a pipe put in its
+// place is never opened, and the wait ends at once saying so.
 
 #include <QString>
 

@@ -43,18 +43,14 @@ bool SalvaMemoSuFile(const QStringList &Righe, const QString &Destinazione)
         const QString origine = FileTemporaneoMemo(QStringLiteral("Errore.txt"));
         ScriviFileIntero(origine, Righe.join(QStringLiteral("\r\n")).toUtf8());
         const QString destinazione = NomeFileTestoMemo(Destinazione);
-        QFile esistente(destinazione);
-        if (esistente.exists() && !esistente.remove()) {
-            ViewMessaggio({QStringLiteral("Impossibile cancellare il file."), QStringLiteral("Nome file: ") + destinazione,
-                           esistente.errorString()},
-                          QString(), tmInformazione);
-            return false;
-        }
-        QFile copia(origine);
-        if (!copia.copy(destinazione)) {
-            ViewMessaggio({QStringLiteral("Impossibile effettuare la copia del file."),
-                           QStringLiteral("Nome file origine: ") + origine,
-                           QStringLiteral("Nome file destinazione: ") + destinazione, copia.errorString()},
+        // The file the user chose is replaced only by a whole copy, never through another
+        // account's link; a failure leaves it as it was.
+        try {
+            ScriviFileDaCopia(origine, destinazione);
+        } catch (const EErroreScrittura &e) {
+            ViewMessaggio({QStringLiteral("Impossibile effettuare la copia del file."), QStringLiteral("Nome file origine: ") + origine,
+                           QStringLiteral("Nome file destinazione: ") + destinazione, e.Messaggio(), QString(),
+                           QStringLiteral("Dettaglio tecnico: ") + e.DettaglioTecnico()},
                           QString(), tmInformazione);
             return false;
         }

@@ -98,9 +98,14 @@ bool AccodaARegistro(const QString &NomeFile, const QByteArray &Dati, qint64 Lim
         ::unlink(vecchio.constData());
         ::rename(nome.constData(), vecchio.constData());
     }
-    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // The log of the shared folder: a pipe put in its place would hold the write for ever.
+    const int fd = ::open(nome.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (fd < 0)
         return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     qint64 scritti = 0;
     while (scritti < Dati.size()) {
         const ssize_t n = ::write(fd, Dati.constData() + scritti, size_t(Dati.size() - scritti));

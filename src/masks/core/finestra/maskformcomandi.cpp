@@ -12,6 +12,7 @@
 #include "app/core/servizi/servizivicini.h"
 #include "database/core/filestore/filestore.h"
 #include "database/core/definizioni/resinfo.h"
+#include "foundation/core/file/scritturafile.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/formati/inifile.h"
@@ -444,10 +445,7 @@ void TMaskForm::CreaFileDiHelp()
         help->UpdateFile();
         const QString copia = PrgConf.Dirs.ImportaDati + nome;
         QDir().mkpath(PrgConf.Dirs.ImportaDati);
-        if (QFile::exists(copia) && !QFile::remove(copia))
-            GeneraEccezione(QStringLiteral("Impossibile sostituire il file: ") + copia);
-        if (!QFile::copy(file, copia))
-            GeneraEccezione(QStringLiteral("Impossibile copiare il file in: ") + copia);
+        ScriviFileDaCopia(file, copia);
         if (AggiornaFileTabella(GetNomeTabellaFile(nome), PrgConf.Dirs.ImportaDati + QStringLiteral("*.hfc"))) {
             campo->HelpCaption = caption;
             campo->HelpText = testo;

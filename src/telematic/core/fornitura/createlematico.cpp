@@ -22,6 +22,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 TCreaTelematico *TelematicoCorrente = nullptr;
 
 namespace {
@@ -46,10 +49,14 @@ TCreaTelematico::TCreaTelematico(const QString &NomeRisultato, const QString &No
     : Target(ATarget)
 {
     const QString nomeFile = NomeFile.isEmpty() ? PrgConf.Dirs.Temp + QStringLiteral("FIL.TEL") : NomeFile;
+    // Written and read back in place, record by record: never through a link another account put
+    // at a name given.
+    const int fd = ApriFileSulPosto(nomeFile, O_RDWR | O_CREAT | (CancelloRisultato ? O_TRUNC : 0));
     m_tof.setFileName(nomeFile);
-    const QIODevice::OpenMode modo = CancelloRisultato ? QIODevice::ReadWrite | QIODevice::Truncate : QIODevice::ReadWrite;
-    if (!m_tof.open(modo))
+    if (!m_tof.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw EFCreateError(QStringLiteral("Impossibile creare il file ") + nomeFile + QStringLiteral(": ") + m_tof.errorString());
+    }
     m_tof.seek(m_tof.size());
     if (Target == TELEMATICO) {
         m_ris = std::make_unique<TFileScritto>(NomeRisultato);

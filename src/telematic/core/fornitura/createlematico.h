@@ -126,8 +126,8 @@ struct TRigaDettaglio {
 class TCreaTelematico {
 public:
     // NomeRisultato: the supply file; NomeFile: the temporary record file (empty: the temporary
-    // folder + "FIL.TEL"), created empty when CancelloRisultato. Raises EFCreateError when a file
-    // cannot be created.
+    // folder + "FIL.TEL"), created empty when CancelloRisultato and written in place, never through
+    // another account's link (ApriFileSulPosto). Raises EErroreScrittura when a file cannot be made.
     TCreaTelematico(const QString &NomeRisultato, const QString &NomeFile, bool CancelloRisultato, TargetTelematico ATarget);
     virtual ~TCreaTelematico();
     TCreaTelematico(const TCreaTelematico &) = delete;

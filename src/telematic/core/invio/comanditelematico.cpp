@@ -259,15 +259,19 @@ void ChiediNomeFileTelematico(bool Crea, const QString &Codice, QString &Percors
         }
         Percorso = PrgConf.Dirs.TelematiciTemp + nome;
     }
-    QFile f(Percorso);
-    if (!f.open(Crea ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::ReadWrite)) {
-        ViewMessaggio({QStringLiteral("Impossibile creare il file ") + Percorso, QString(),
-                       QStringLiteral("Dettaglio tecnico: ") + f.errorString()},
+    // The folder is a setting: the name is taken only as a file of our own, never through a link
+    // another account put there.
+    try {
+        if (Crea)
+            ScriviFileIntero(Percorso, QByteArray());
+        else
+            AccodaAFile(Percorso, QByteArray());
+    } catch (const EErroreScrittura &e) {
+        ViewMessaggio({QStringLiteral("Impossibile creare il file ") + Percorso, e.Messaggio(), QString(),
+                       QStringLiteral("Dettaglio tecnico: ") + e.DettaglioTecnico()},
                       QString(), tmErrore);
         Percorso.clear();
-        return;
     }
-    f.close();
 }
 
 namespace {
@@ -406,10 +410,8 @@ void verificatramitetelematicokqv(const TPrgConfCurrDich &Dichiarazione)
 {
     const QString prova = PrgConf.Dirs.Temp + QStringLiteral("Test");
     try {
-        QFile f(prova);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EFCreateError(QStringLiteral("Impossibile creare il file ") + prova + QStringLiteral(": ") + f.errorString());
-        f.close();
+        // in the run's own private folder
+        ScriviFileDiLavoro(prova, QByteArray());
         bool creato = false;
         QStringList dichiarazioni;
         {
@@ -440,10 +442,8 @@ bool ConsegnaFileControllato(const QString &Percorso)
     const QString destinazione = PrgConf.Dirs.Telematici + nome;
     try {
         if (QFileInfo(Percorso).absoluteFilePath() != QFileInfo(destinazione).absoluteFilePath()) {
-            if (QFile::exists(destinazione))
-                SafeDeleteFile(destinazione);
-            if (!QFile::copy(Percorso, destinazione))
-                throw EOSError(QStringLiteral("Impossibile copiare il file in ") + destinazione);
+            // whole on the disk before the only other copy goes
+            ScriviFileDaCopia(Percorso, destinazione);
             SafeDeleteFile(Percorso);
         }
     } catch (...) {
@@ -485,10 +485,7 @@ void PassaADesktopTelematico(const QString &NomeFile)
     const QString destinazione = cartella + QStringLiteral("entratel/documenti/controllati/") + esito;
     try {
         SafeForceDirectories(QFileInfo(destinazione).absolutePath());
-        if (QFile::exists(destinazione))
-            SafeDeleteFile(destinazione);
-        if (!QFile::copy(origine, destinazione))
-            throw EOSError(QStringLiteral("Impossibile copiare ") + origine + QStringLiteral(" in ") + destinazione);
+        ScriviFileDaCopia(origine, destinazione);
     } catch (...) {
         ViewEccezione(QStringLiteral("PassaADesktopTelematico"), {QStringLiteral("File: ") + origine});
         return;

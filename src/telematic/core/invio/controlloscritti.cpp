@@ -75,8 +75,8 @@ QString MettiDaParteFileScartato(const QString &Percorso, const QString &Routine
         if (QFile::exists(destinazione) && !QFile::remove(destinazione))
             throw EOSError(QStringLiteral("Impossibile sostituire il file ") + destinazione);
         if (!QFile::rename(Percorso, destinazione)) {
-            if (!QFile::copy(Percorso, destinazione))
-                throw EOSError(QStringLiteral("Impossibile copiare il file in ") + destinazione);
+            // another disk: whole on it before the file goes from here
+            ScriviFileDaCopia(Percorso, destinazione);
             if (!QFile::remove(Percorso)) {
                 QFile::remove(destinazione);
                 throw EOSError(QStringLiteral("Impossibile togliere il file ") + Percorso);

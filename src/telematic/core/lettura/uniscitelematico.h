@@ -28,8 +28,8 @@ public:
     // (empty: the temporary folder + "FIL.TEL"). A missing input file is reported as
     // "Manca il file: " + its name, the same file given twice and a file that fails its check
     // (the second a supply file, or with SecondoDaTrasferimento a transfer file of records without
-    // A and Z) each with their message; none of them gives an object. Raises EFCreateError when a
-    // file cannot be created.
+    // A and Z) each with their message; none of them gives an object. Raises EErroreScrittura when a
+    // file cannot be made.
     static std::unique_ptr<TUnisciTEL> Crea(const QString &NomeRisultato, const QString &NomeFileTemp,
                                             const QString &NomeFile1, const QString &NomeFile2,
                                             bool SecondoDaTrasferimento = false);
