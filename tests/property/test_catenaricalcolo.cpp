@@ -101,8 +101,8 @@ protected:
                 // an exit amount for TR and an income that caps it
                 Riempi(q.Numero, 1, {{"f25_1c_08", s("39")}, {"f43_2", 30000}});
             } else if (q.Numero == QuadroRX) {
-                // refunds of 8 and 5 euros, under the thresholds
-                Riempi(q.Numero, 1, {{"rx002003", 1000}, {"rx002004", 8}, {"rx19_1", 100}, {"rx19_5", 30}, {"rx19_6", 5}});
+                // refunds of 8 and 5 euros, under the thresholds; RX2 an excess payment alone
+                Riempi(q.Numero, 1, {{"rx002002", 0}, {"rx002003", 1000}, {"rx002004", 8}, {"rx19_1", 100}, {"rx19_5", 30}, {"rx19_6", 5}});
             } else {
                 Riempi(q.Numero, 1);
             }
@@ -145,7 +145,14 @@ TEST_F(DbCatenaCompleta, IlSecondoRicalcoloNonCambiaNulla)
 {
     Dichiarazione();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Ricalcolo()) << host.Testi().join(u'|').toStdString();
+    // every column holds a value of its kind, so the first run tells what it brought within RX's
+    // credits and excess payments; the second finds nothing to change and says nothing
+    const qsizetype mostrati = host.Mostrati.size();
+    ASSERT_TRUE(EseguiRicalcolo());
+    ASSERT_EQ(host.Mostrati.size(), mostrati + 2) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati[mostrati].Contenuto.startsWith(QStringLiteral("Il calcolo del quadro RX ha cambiato questi importi digitati:")));
+    EXPECT_TRUE(host.Mostrati.last().Contenuto.startsWith(QStringLiteral("Ricalcolo completato.")));
+    host.Mostrati.clear();
     const QMap<QString, QStringList> prima = Archivio();
     ASSERT_TRUE(Ricalcolo()) << host.Testi().join(u'|').toStdString();
     const QMap<QString, QStringList> dopo = Archivio();
