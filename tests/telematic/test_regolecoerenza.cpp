@@ -299,6 +299,14 @@ TEST(RegoleCoerenza, ErroriDelFileDelleRegole)
         {"\n\n[RF066001]\ntipo = uguale\nformula = 1\n", "riga 5: atteso [CAMPO] o una chiave conosciuta = valore: formula = 1"},
         {"[RF066001]\ntipo = assente\nse = RF063001 >< 0\ndato = calcolato\ncatalogo = x\n",
          "riga 1 [RF066001]: espressione non valida: < 0"},
+        {"[RH014001]\ntipo = uguale\nvalore = RH001-006007[002=]\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RH014001]: filtro non valido: [002=]"},
+        {"[RH009002]\ntipo = uguale\nvalore = massimo(RH007001)\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RH009002]: massimo di una sola espressione: massimo(RH007001)"},
+        {"[RH009002]\ntipo = uguale\nvalore = massimo(RH007001; RH007002\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RH009002]: manca la parentesi chiusa: massimo(RH007001; RH007002"},
+        {"[RH014001]\ntipo = uguale\nvalore = RH001-006007\nmodulo = 0\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RH014001]: modulo non valido: 0"},
     };
     for (const auto &c : casi) {
         const TRegoleCoerenza r = LeggiRegoleCoerenza(QString::fromUtf8(c.Testo));
