@@ -1147,6 +1147,95 @@ TEST_F(DbRicalcoloEFile, IQuadriCalcolatiTengonoLeRegole)
     }
 }
 
+// RH and RM over one, two and three modules, each section saved by its own module as its mask saves
+// it, then "Ricalcolo", verification, the writer, the record check and the rules: the totals of every
+// module are filed once, in module 1 (RH7-RH15, RM17 col. 3), RN8 takes them, the two partners half of the income each and RX5 the tax of every module.
+TEST_F(DbRicalcoloEFile, RHeRMSuPiuModuliTotaliNelPrimo)
+{
+    struct TPartecipazione {
+        int Modulo;
+        const char *Tipo;
+        int Quota, Ritenute, Crediti;
+    };
+    struct TImpostaRM {
+        int Modulo;
+        int Importo;
+        const char *Aliquota;
+    };
+    struct TCaso {
+        const char *Nome;
+        QList<TPartecipazione> RH;
+        QList<TImpostaRM> RM;
+        int Reddito;             // RN's total income, each partner half of it
+        QStringList Attesi;      // fields of module 1
+    };
+    const QList<TCaso> casi = {
+        {"un modulo", {{1, "1", 10000, 100, 30}}, {{1, 1000, "26"}}, 10000,
+         {"RH007002=10000", "RH009002=10000", "RH011002=10000", "RH014001=100", "RH015001=30", "RM017003=260", "RN008001=10000",
+          "RN008002=100", "RN008003=30", "RX005001=260"}},
+        {"due moduli", {{1, "1", 10000, 100, 30}, {2, "1", 5000, 50, 20}}, {{1, 1000, "26"}, {2, 1000, "13"}}, 15000,
+         {"RH007002=15000", "RH009002=15000", "RH011002=15000", "RH014001=150", "RH015001=50", "RM017003=390", "RN008001=15000",
+          "RN008002=150", "RN008003=50", "RX005001=390"}},
+        {"tre moduli, un'associazione e una perdita", {{1, "1", 10000, 100, 30}, {2, "1", 5000, 50, 20}, {3, "1", -2000, 0, 0}, {3, "2", 3000, 10, 5}},
+         {{1, 1000, "26"}, {2, 1000, "13"}, {3, 201, "20"}}, 16000,
+         {"RH007002=15000", "RH008001=2000", "RH009002=13000", "RH011002=13000", "RH012001=3000", "RH014001=160", "RH015001=55",
+          "RM017003=430", "RN008001=13000", "RN008002=150", "RN008003=50", "RN008B01=3000", "RN008B02=10", "RN008B03=5",
+          "RX005001=430"}},
+    };
+    // two partners at 50 %
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2' and key2 = 3").arg(NomeTabellaDaIdRes(QuadroRO2Soci), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 50 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRO2Soci), CfSocieta)));
+    const QStringList totali = {QStringLiteral("RH007"), QStringLiteral("RH008"), QStringLiteral("RH009"), QStringLiteral("RH010"),
+                                QStringLiteral("RH011"), QStringLiteral("RH012"), QStringLiteral("RH013"), QStringLiteral("RH014"),
+                                QStringLiteral("RH015"), QStringLiteral("RM017")};
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        for (int q : {QuadroRH, QuadroRM, QuadroRX})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        // the participations, up to six to a module, and the taxes of line 19, one a column
+        QMap<int, QStringList> colonneRH, valoriRH, colonneRM, valoriRM;
+        for (const TPartecipazione &p : caso.RH) {
+            const int b = 103 + 8 * int(colonneRH[p.Modulo].size() / 4);
+            colonneRH[p.Modulo] << QStringLiteral("rh_%1").arg(b) << QStringLiteral("rh_%1").arg(b + 2) << QStringLiteral("rh_%1").arg(b + 5)
+                                << QStringLiteral("rh_%1").arg(b + 6);
+            valoriRH[p.Modulo] << QStringLiteral("'%1'").arg(QLatin1String(p.Tipo)) << QString::number(p.Quota) << QString::number(p.Ritenute)
+                               << QString::number(p.Crediti);
+        }
+        for (const TImpostaRM &r : caso.RM) {
+            const bool prima = colonneRM[r.Modulo].isEmpty();
+            colonneRM[r.Modulo] << (prima ? QStringLiteral("rm_3020") : QStringLiteral("rm_3023"))
+                                << (prima ? QStringLiteral("rm_3021") : QStringLiteral("rm_3024"));
+            valoriRM[r.Modulo] << QLatin1String(r.Aliquota) << QString::number(r.Importo);
+        }
+        for (const auto &[quadro, colonne, valori] : {std::tuple{QuadroRH, &colonneRH, &valoriRH}, std::tuple{QuadroRM, &colonneRM, &valoriRM}})
+            for (auto m = colonne->cbegin(); m != colonne->cend(); ++m)
+                ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, %2) values ('%3', %4, %5)")
+                                    .arg(NomeTabellaDaIdRes(quadro), m.value().join(u','), CfSocieta)
+                                    .arg(m.key())
+                                    .arg(valori->value(m.key()).join(u','))));
+        for (int q : {QuadroRH, QuadroRM}) {
+            const TDescrittoreQuadro *d = DescrittoreQuadro(q);
+            ASSERT_TRUE(d && d->Modulo) << q;
+            TArgomentiMaschera a;
+            ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, q, true, d->Modulo(), a));
+            ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a)) << q << ": " << host.Testi().join(u'|').toStdString();
+        }
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+        for (const TRigaDichiarazione &socio : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {campi::ro2::QuotaReddito.Testo()}))
+            EXPECT_EQ(socio.Importo(campi::ro2::QuotaReddito.Testo()), TDecimale(caso.Reddito / 2));
+        const QMultiMap<int, QString> campi = RicalcolaEScriviModuli();
+        const QStringList primo = campi.values(1);
+        for (const QString &atteso : caso.Attesi)
+            EXPECT_TRUE(primo.contains(atteso)) << atteso.toStdString() << " non e' fra " << primo.join(u' ').toStdString();
+        // no further module carries a total
+        for (auto c = campi.cbegin(); c != campi.cend(); ++c)
+            if (c.key() > 1)
+                for (const QString &t : totali)
+                    EXPECT_FALSE(c.value().startsWith(t)) << c.key() << ": " << c.value().toStdString();
+    }
+}
+
 // Generated partnerships through the program's real path: the rows typed, RS, RF, RT and RV saved by
 // their modules, "Ricalcolo", verification, the writer, the record check and the consistency rules.
 // Every declaration verification takes is filed, none is refused for a value the program computed,
