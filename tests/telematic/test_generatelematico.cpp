@@ -1236,6 +1236,54 @@ TEST_F(DbRicalcoloEFile, RHeRMSuPiuModuliTotaliNelPrimo)
     }
 }
 
+// The IVAFE due of section RW reaches line RX24, less the greater credits that section DI states for
+// its tax code (4043; those of other codes stay): RW saved by its module, "Ricalcolo", verification,
+// the writer, the record check and the rules.
+TEST_F(DbRicalcoloEFile, LIvafeDelQuadroRWVaNelRigoRX24)
+{
+    const struct {
+        const char *Nome;
+        QList<std::pair<const char *, int>> DI;  // tax code and greater credit
+        QString Atteso;                          // RX24 col. 1, empty when the line is not filed
+    } casi[] = {
+        {"senza il quadro DI", {}, QStringLiteral("RX024001=150")},
+        {"meno i maggiori crediti del codice 4043", {{"4043", 40}, {"1130", 70}}, QStringLiteral("RX024001=110")},
+        {"crediti oltre l'imposta", {{"4043", 200}}, QString()},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        for (int q : {QuadroRW, QuadroDI, QuadroRX})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        // a current account abroad of 100000 for the whole year: IVAFE 200, less a credit of 50
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rw0109, rw0111, rw0113, rw0116, rw0118, rw0120) "
+                                       "values ('%2', 1, '1', '2', 100, 100000, 365, 50)")
+                            .arg(NomeTabellaDaIdRes(QuadroRW), CfSocieta)));
+        int riga = 0;
+        for (const auto &[codice, credito] : caso.DI)
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, codfiscale, di001001, di001002, di001004) "
+                                           "values ('%2', %3, '%2', '%4', '" EDIZIONE_ANNO_PRECEDENTE "', %5)")
+                                .arg(NomeTabellaDaIdRes(QuadroDI), CfSocieta)
+                                .arg(++riga)
+                                .arg(QLatin1String(codice))
+                                .arg(credito)));
+        const TDescrittoreQuadro *d = DescrittoreQuadro(QuadroRW);
+        ASSERT_TRUE(d && d->Modulo);
+        TArgomentiMaschera a;
+        ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRW, true, d->Modulo(), a));
+        ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a)) << host.Testi().join(u'|').toStdString();
+        Flag(CfSocieta, QStringLiteral("key11"), true);
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+        const QStringList campi = RicalcolaEScrivi();
+        EXPECT_TRUE(campi.contains(QStringLiteral("RW006005=150"))) << campi.join(u' ').toStdString();
+        QStringList rx24;
+        for (const QString &c : campi)
+            if (c.startsWith(QLatin1String("RX024")))
+                rx24 << c;
+        EXPECT_EQ(rx24, caso.Atteso.isEmpty() ? QStringList() : QStringList{caso.Atteso});
+    }
+}
+
 // Generated partnerships through the program's real path: the rows typed, RS, RF, RT and RV saved by
 // their modules, "Ricalcolo", verification, the writer, the record check and the consistency rules.
 // Every declaration verification takes is filed, none is refused for a value the program computed,

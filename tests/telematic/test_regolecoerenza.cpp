@@ -167,6 +167,15 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
         {"RX1 senza l'imposta di RT", rt, {"RX001001/1:b"}},
         {"RX1 con l'imposta di RT", rt + QList<TCampoDiProva>{{"RX001001", 1, "2600"}}, {}},
         {"RX1 con i maggiori crediti del quadro DI", rt + QList<TCampoDiProva>{{"DI001002", 1, "1130"}, {"DI001005", 1, "600"}}, {}},
+        // RX24 the IVAFE due of RW, less the greater credits of DI with code 4043 (those of other codes stay)
+        {"RX24 senza l'IVAFE di RW", {{"RW006001", 1, "150"}, {"RW006005", 1, "150"}}, {"RX024001/1:b"}},
+        {"RX24 con l'IVAFE meno i maggiori crediti del quadro DI",
+         {{"RW006001", 1, "150"}, {"RW006005", 1, "150"}, {"DI001002", 1, "4043"}, {"DI001005", 1, "50"}, {"DI002002", 1, "1130"},
+          {"DI002005", 1, "70"}, {"RX024001", 1, "100"}},
+         {}},
+        {"RX24 senza i maggiori crediti del quadro DI",
+         {{"RW006001", 1, "150"}, {"RW006005", 1, "150"}, {"DI001002", 1, "4043"}, {"DI001005", 1, "50"}, {"RX024001", 1, "150"}},
+         {"RX024001/1:b"}},
         // the partners' columns against RN, each the share of what it means: the income share has no
         // column (the partners' withholdings do not make the income)
         {"RO: ritenute dei soci che fanno quelle di RN", soci + QList<TCampoDiProva>{{"RO012012", 1, "300"}}, {}},

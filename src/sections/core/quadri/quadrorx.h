@@ -1,7 +1,7 @@
 #pragma once
 /// @file
 /// Section RX (25): credits and excess payments of the return and how each is used. The debts of
-/// RX1, RX2 and RX16 are cleared, those of RX5, RX12 and RX21 taken over from RM, RQ and CP (the
+/// RX1, RX2 and RX16 are cleared, those of RX5, RX12, RX21 and RX24 taken over from RM, RQ, CP and RW (the
 /// lines of earlier editions RX3 and RX6, where they were, cleared); each used
 /// part (the refund, on the lines of the form) is capped at what its line makes available; a refund
 /// of 12 euros or less, any other used part of 10 euros or less (10.33 on RX19-RX22) is cleared and
