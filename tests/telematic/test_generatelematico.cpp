@@ -350,21 +350,21 @@ TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
 }
 
 // Each column of a partner's line holds what the catalog's column means: col. 12 the withholdings
-// attributed (the share of RN's), col. 13 the buildings' income (share of RN6), col. 15 the owner's
-// land income (share of RN4), col. 16 the share of the amount RN keeps for it. The shares of the
-// income or loss, of the taxes paid abroad, of RN10 and of the minimum income have no column: they
-// are never filed, whatever their value.
+// attributed (the share of RN's), col. 13 the buildings' income (share of RN6), col. 15 and 16 the
+// land's dominical and agrarian incomes (shares of RN4). The shares of the income or loss, of the
+// taxes paid abroad and the credits, of RN10, of the minimum income and of the amount RN sets aside
+// have no column: they are never filed, whatever their value.
 TEST_F(DbGeneraTelematico, LeQuoteDeiSociNelleColonneCheLeDicono)
 {
     const struct {
         const char *Nome;
-        const char *Valori;  // p1, p5, p7, n10_1, n13_1, p16, ro2_3118, ro2_2118
+        const char *Valori;  // p1, p5, p7, n10_1, n13_1, p16, ro2_3118, ro2_2118, ro2_3119
         QStringList Attesi;
     } casi[] = {
-        {"ogni quota", "7500, 750, 40, 300, 200, 90, 1100, 600", {"RO010012=750", "RO010013=1100", "RO010015=600", "RO010016=200"}},
-        {"le sole ritenute", "7500, 750, 0, 0, 0, 0, 0, 0", {"RO010012=750"}},
-        {"le quote senza colonna", "7500, 0, 40, 300, 0, 90, 0, 0", {}},
-        {"la quota di una perdita", "-7500, 0, 0, 0, 0, 0, 0, 0", {}},
+        {"ogni quota", "7500, 750, 40, 300, 200, 90, 1100, 600, 450", {"RO010012=750", "RO010013=1100", "RO010015=600", "RO010016=450"}},
+        {"le sole ritenute", "7500, 750, 0, 0, 0, 0, 0, 0, 0", {"RO010012=750"}},
+        {"le quote senza colonna", "7500, 0, 40, 300, 200, 90, 0, 0, 0", {}},
+        {"la quota di una perdita", "-7500, 0, 0, 0, 0, 0, 0, 0, 0", {}},
     };
     DichiarazioneCompleta();
     Terreni = 0;
@@ -372,11 +372,11 @@ TEST_F(DbGeneraTelematico, LeQuoteDeiSociNelleColonneCheLeDicono)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.Nome);
         const QStringList v = QString::fromLatin1(c.Valori).split(QStringLiteral(", "));
-        ASSERT_EQ(v.size(), 8);
+        ASSERT_EQ(v.size(), 9);
         ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 100, p1 = %3, p5 = %4, p7 = %5, n10_1 = %6, n13_1 = %7, p16 = %8, ro2_3118 = %9, "
-                                       "ro2_2118 = %10 where key1 = \"%2\"")
+                                       "ro2_2118 = %10, ro2_3119 = %11 where key1 = \"%2\"")
                             .arg(NomeTabellaDaIdRes(24), CfSocieta, v[0], v[1], v[2], v[3], v[4], v[5], v[6])
-                            .arg(v[7])));
+                            .arg(v[7], v[8])));
         TAmbienteTelematico ambiente(CfSocieta);
         const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
         QStringList soci = campi.values(1).filter(QRegularExpression(QStringLiteral("^RO010(01[2-7]|A1[56])=")));
@@ -1149,7 +1149,8 @@ TEST_F(DbRicalcoloEFile, IQuadriCalcolatiTengonoLeRegole)
 
 // RH and RM over one, two and three modules, each section saved by its own module as its mask saves
 // it, then "Ricalcolo", verification, the writer, the record check and the rules: the totals of every
-// module are filed once, in module 1 (RH7-RH15, RM17 col. 3), RN8 takes them, the two partners half of the income each and RX5 the tax of every module.
+// module are filed once, in module 1 (RH7-RH15, RM17 col. 3), RN8 takes them (the credits in its
+// column of credits), the two partners half of the income each and RX5 the tax of every module.
 TEST_F(DbRicalcoloEFile, RHeRMSuPiuModuliTotaliNelPrimo)
 {
     struct TPartecipazione {
@@ -1172,14 +1173,14 @@ TEST_F(DbRicalcoloEFile, RHeRMSuPiuModuliTotaliNelPrimo)
     const QList<TCaso> casi = {
         {"un modulo", {{1, "1", 10000, 100, 30}}, {{1, 1000, "26"}}, 10000,
          {"RH007002=10000", "RH009002=10000", "RH011002=10000", "RH014001=100", "RH015001=30", "RM017003=260", "RN008001=10000",
-          "RN008002=100", "RN008003=30", "RX005001=260"}},
+          "RN008002=100", "RN008004=30", "RX005001=260"}},
         {"due moduli", {{1, "1", 10000, 100, 30}, {2, "1", 5000, 50, 20}}, {{1, 1000, "26"}, {2, 1000, "13"}}, 15000,
          {"RH007002=15000", "RH009002=15000", "RH011002=15000", "RH014001=150", "RH015001=50", "RM017003=390", "RN008001=15000",
-          "RN008002=150", "RN008003=50", "RX005001=390"}},
+          "RN008002=150", "RN008004=50", "RX005001=390"}},
         {"tre moduli, un'associazione e una perdita", {{1, "1", 10000, 100, 30}, {2, "1", 5000, 50, 20}, {3, "1", -2000, 0, 0}, {3, "2", 3000, 10, 5}},
          {{1, 1000, "26"}, {2, 1000, "13"}, {3, 201, "20"}}, 16000,
          {"RH007002=15000", "RH008001=2000", "RH009002=13000", "RH011002=13000", "RH012001=3000", "RH014001=160", "RH015001=55",
-          "RM017003=430", "RN008001=13000", "RN008002=150", "RN008003=50", "RN008B01=3000", "RN008B02=10", "RN008B03=5",
+          "RM017003=430", "RN008001=13000", "RN008002=150", "RN008004=50", "RN008B01=3000", "RN008B02=10", "RN008B04=5",
           "RX005001=430"}},
     };
     // two partners at 50 %
@@ -1228,7 +1229,9 @@ TEST_F(DbRicalcoloEFile, RHeRMSuPiuModuliTotaliNelPrimo)
         const QStringList primo = campi.values(1);
         for (const QString &atteso : caso.Attesi)
             EXPECT_TRUE(primo.contains(atteso)) << atteso.toStdString() << " non e' fra " << primo.join(u' ').toStdString();
-        // no further module carries a total
+        // the credits of RH are no foreign taxes, and no further module carries a total
+        for (const QString &c : primo)
+            EXPECT_FALSE(c.startsWith(QLatin1String("RN008003")) || c.startsWith(QLatin1String("RN008B03"))) << c.toStdString();
         for (auto c = campi.cbegin(); c != campi.cend(); ++c)
             if (c.key() > 1)
                 for (const QString &t : totali)
@@ -1540,6 +1543,44 @@ TEST_F(DbGeneratoreSocieta, OgniSocietaGenerataSiTrasmette)
     for (const char *caso : {"perdita in RN1", "reddito in RN1", "reddito minimo in RS20", "perdite pregresse in RF", "quota con decimali",
                              "rimborso in RX", "plusvalenza in RT", "riconciliazione in RV", "terreni in RN", "fabbricati in RN"})
         EXPECT_GT(conteggi.Casi.value(QLatin1String(caso)), 0) << caso;
+}
+
+// Land and buildings of the partnership through the program's path, their tables as the
+// generated partnerships have them.
+class DbImmobiliDellaSocieta : public DbGeneratoreSocieta {};
+
+// The land's incomes of RN4 reach the partner whose line asks for them (the mark of RO's columns 13,
+// 15 and 16): column 15 the share of the dominical income, column 16 the share of the agrarian one;
+// the other partners' lines carry neither.
+TEST_F(DbImmobiliDellaSocieta, IRedditiDeiTerreniNelleColonneDelSocio)
+{
+    const QString terreni = NomeTabellaImmobili(IdResQuadroTerreni);
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(terreni), {CfSocieta}));
+    ASSERT_TRUE(InserisciValori(terreni,
+                                {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("titolo"), QStringLiteral("esenteimu"),
+                                 QStringLiteral("soggirpef"), QStringLiteral("valoredom"), QStringLiteral("valoreagr"), QStringLiteral("ggpossesso"),
+                                 QStringLiteral("possesso")},
+                                {CfSocieta, 1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("X"), 1000, 780, 365, 100}));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set ro2_4118 = 'X' where key1 = '%2' and key2 = 1").arg(NomeTabellaDaIdRes(QuadroRO2Soci), CfSocieta)));
+    ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+    const QStringList campi = RicalcolaEScrivi();
+    const auto valore = [&campi](const QString &Codice) {
+        for (const QString &c : campi)
+            if (c.startsWith(Codice + u'='))
+                return TDecimale::DaTesto(c.mid(Codice.size() + 1));
+        return TDecimale();
+    };
+    const TDecimale dominicale = valore(QStringLiteral("RN004001")), agrario = valore(QStringLiteral("RN004C01"));
+    ASSERT_GT(dominicale, 0);
+    ASSERT_GT(agrario, 0) << campi.join(u' ').toStdString();
+    // the first partner holds 50 %
+    EXPECT_EQ(valore(QStringLiteral("RO010015")), (dominicale / 2).Arrotonda(0));
+    EXPECT_EQ(valore(QStringLiteral("RO010016")), (agrario / 2).Arrotonda(0));
+    for (const QString &c : campi)
+        EXPECT_FALSE(c.startsWith(QLatin1String("RO011015")) || c.startsWith(QLatin1String("RO011016")) ||
+                     c.startsWith(QLatin1String("RO012015")) || c.startsWith(QLatin1String("RO012016")))
+            << c.toStdString();
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the

@@ -231,12 +231,15 @@ void TQuadroRO2Soci::ripartisciRedditi()
         m_importo4119 = quota(ro2::ImportoContrassegno, r[rn::DominicaleImponibileCDIAP]) +
                         quota(ro2::ImportoContrassegno, r[rn::AgrarioImponibileCDIAP]) +
                         quota(ro2::ImportoContrassegno, r[rn::FabbricatiNonSoggetto]);
+        // the land of RN4, both kinds of income, and the buildings of RN6, each in the partner's column
         if (!c[ro2::Contrassegno].isEmpty()) {
             c.Svuota(ro2::ContrassegnoAlternativo);
             c.Scrivi(ro2::QuotaRigo4, quota(ro2::QuotaRigo4, r[rn::DominicaleImponibileCDIAP]));
+            c.Scrivi(ro2::QuotaRigo4Agrario, quota(ro2::QuotaRigo4Agrario, r[rn::AgrarioImponibileCDIAP]));
             c.Scrivi(ro2::QuotaRigo6, quota(ro2::QuotaRigo6, r[rn::FabbricatiImponibile]));
         } else {
             c.Scrivi(ro2::QuotaRigo4, 0);
+            c.Scrivi(ro2::QuotaRigo4Agrario, 0);
             c.Scrivi(ro2::QuotaRigo6, 0);
         }
         for (std::size_t n = 0; n < rn::CodiciRigo28.size(); ++n)
