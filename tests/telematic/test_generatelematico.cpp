@@ -32,6 +32,7 @@
 #include "support/righeprova.h"
 #include "property/core/elementiimmobili.h"
 #include "property/core/installaimmobili.h"
+#include "property/core/mascherafabbricati.h"
 #include "sections/core/calcoli/calcoliimmobili.h"
 
 #include <QDir>
@@ -1581,6 +1582,48 @@ TEST_F(DbImmobiliDellaSocieta, IRedditiDeiTerreniNelleColonneDelSocio)
         EXPECT_FALSE(c.startsWith(QLatin1String("RO011015")) || c.startsWith(QLatin1String("RO011016")) ||
                      c.startsWith(QLatin1String("RO012015")) || c.startsWith(QLatin1String("RO012016")))
             << c.toStdString();
+}
+
+// A let building (cadastral income 1000, rent 9600) by its ticks, each computed by the buildings
+// module as its mask computes it, then "Ricalcolo", verification, the writer and the rules: subject
+// to IRPEF it reaches RN6 at the rent less the 5 % the mask takes off (9120); a building of the
+// business never reaches RN6 nor RB, not even with both ticks (which exclude each other: the mask
+// says so when the building is saved).
+TEST_F(DbImmobiliDellaSocieta, LeSpunteDelFabbricatoDecidonoRN6)
+{
+    const struct {
+        const char *Nome, *Irpef, *Impresa;
+        QStringList Attesi;  // RN6 and RB fields of module 1
+    } casi[] = {
+        {"soggetto a IRPEF", "X", "",
+         {"RB001001=1000", "RB001002=03", "RB001003=365", "RB001004=100", "RB001006=9120", "RB001009=9120", "RB001012=H501", "RB013009=9120",
+          "RN006001=9120"}},
+        {"reddito d'impresa", "", "X", {}},
+        {"entrambe le spunte", "X", "X", {}},
+    };
+    const QString tabella = NomeTabellaImmobili(IdResQuadroFabbricati);
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
+        ASSERT_TRUE(InserisciValori(tabella,
+                                    {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("idfabbrica"), QStringLiteral("codicecomu"),
+                                     QStringLiteral("categoriac"), QStringLiteral("soggirpef"), QStringLiteral("soggimpr"),
+                                     QStringLiteral("renditair"), QStringLiteral("utilizzo"), QStringLiteral("giorniposs"),
+                                     QStringLiteral("possesso"), QStringLiteral("canone")},
+                                    {CfSocieta, 1, QStringLiteral("FB0000001"), QStringLiteral("H501"), QStringLiteral("A2"),
+                                     QLatin1String(caso.Irpef), QLatin1String(caso.Impresa), 1000, QStringLiteral("3"), 365, 100, 9600}));
+        RicalcolaQuadroFabbricati(PrgConf.CurrDich);
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+        QStringList immobili;
+        for (const QString &c : RicalcolaEScrivi())
+            if (c.startsWith(QLatin1String("RN006")) || c.startsWith(QLatin1String("RB0")))
+                immobili << c;
+        immobili.sort();
+        EXPECT_EQ(immobili.join(u' ').toStdString(), caso.Attesi.join(u' ').toStdString());
+    }
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the
