@@ -25,8 +25,11 @@
 #include "sections/core/campi/rv.h"
 #include "sections/core/moduli/importidichiarazione.h"
 #include "sections/core/quadri/quadrorf.h"
+#include "sections/core/quadri/quadrorh.h"
+#include "sections/core/quadri/quadrorm.h"
 #include "sections/core/quadri/quadrort.h"
 #include "sections/core/quadri/quadrorv.h"
+#include "sections/core/quadri/quadrorw.h"
 
 #include "generatoresocieta.h"
 #include "support/righeprova.h"
@@ -1337,7 +1340,7 @@ protected:
     // The generated declaration in the archive, its sections saved by their modules.
     void Compila(const TDichiarazioneGenerata &d)
     {
-        for (int q : {QuadroRF, QuadroRS, QuadroRT, QuadroRV, QuadroRX, QuadroRN, QuadroRO2Soci, QuadroRO})
+        for (int q : {QuadroRF, QuadroRS, QuadroRT, QuadroRV, QuadroRX, QuadroRN, QuadroRO2Soci, QuadroRO, QuadroRH, QuadroRM, QuadroRW})
             ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(NomeTabellaDaIdRes(q)), {CfSocieta}));
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update %1 set cod_nat_gi = ? where key1 = ?").arg(NomeTabellaDaIdRes(500)),
                                     {d.NaturaGiuridica, CfSocieta}));
@@ -1386,6 +1389,38 @@ protected:
             const QString rigo = QStringLiteral("rx%1").arg(d.RigoRX, 3, 10, QLatin1Char('0'));
             ASSERT_TRUE(Inserisci(QuadroRX, 0, {rigo + QStringLiteral("002"), rigo + QStringLiteral("004")}, {d.Credito, d.Rimborso}));
         }
+        // RH, RM and RW a module at a time, each section saved by its module
+        QMap<int, std::pair<QStringList, QVariantList>> rh, rm, rw;
+        for (const TPartecipazioneGenerata &p : d.Partecipazioni) {
+            auto &[colonne, valori] = rh[p.Modulo];
+            const int b = 103 + 8 * int(colonne.size() / 6);
+            for (const int id : {b, b + 1, b + 2, b + 4, b + 5, b + 6})
+                colonne << QStringLiteral("rh_%1").arg(id);
+            valori << p.Tipo << p.CodiceFiscale << p.Quota << p.Minimo << p.Ritenute << p.Crediti;
+        }
+        for (const TImpostaRMGenerata &i : d.ImposteRM) {
+            auto &[colonne, valori] = rm[i.Modulo];
+            colonne << (colonne.isEmpty() ? QStringList{QStringLiteral("rm_3020"), QStringLiteral("rm_3021")}
+                                          : QStringList{QStringLiteral("rm_3023"), QStringLiteral("rm_3024")});
+            valori << i.Aliquota << i.Importo;
+        }
+        for (const TAttivitaEsteraGenerata &a : d.AttivitaEstere) {
+            auto &[colonne, valori] = rw[a.Modulo];
+            colonne << QStringLiteral("rw0109") << QStringLiteral("rw0111") << QStringLiteral("rw0113") << QStringLiteral("rw0116")
+                    << QStringLiteral("rw0118") << QStringLiteral("rw0120");
+            valori << QStringLiteral("1") << a.Codice << a.Quota << a.Valore << a.Giorni << a.Credito;
+        }
+        for (const auto &[quadro, righe] : {std::pair{QuadroRH, &rh}, std::pair{QuadroRM, &rm}, std::pair{QuadroRW, &rw}})
+            for (auto r = righe->cbegin(); r != righe->cend(); ++r)
+                ASSERT_TRUE(Inserisci(quadro, r.key(), r->first, r->second));
+        if (!rh.isEmpty())
+            ASSERT_TRUE(Salva<TQuadroRH>(QuadroRH)) << host.Testi().join(u'|').toStdString();
+        if (!rm.isEmpty())
+            ASSERT_TRUE(Salva<TQuadroRM>(QuadroRM)) << host.Testi().join(u'|').toStdString();
+        if (!rw.isEmpty())
+            ASSERT_TRUE(Salva<TQuadroRW>(QuadroRW)) << host.Testi().join(u'|').toStdString();
+        // RW goes into the file when the cover page declares it
+        Flag(CfSocieta, QStringLiteral("key11"), !rw.isEmpty());
         for (const auto &[idRes, immobili] : {std::pair{IdResQuadroTerreni, &d.Terreni}, std::pair{IdResQuadroFabbricati, &d.Fabbricati}}) {
             const QString tabella = NomeTabellaImmobili(idRes);
             ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
@@ -1473,11 +1508,23 @@ protected:
             return;
         }
         ++Conteggi.Trasmesse;
-        const QStringList campi = campiC(RecordDelFile(ris)).values(1);
+        const QMultiMap<int, QString> moduli = campiC(RecordDelFile(ris));
+        const QStringList campi = moduli.values(1);
         const auto presente = [&campi](const char *Schema) {
             return std::any_of(campi.cbegin(), campi.cend(),
                                [re = QRegularExpression(QLatin1String(Schema))](const QString &c) { return re.match(c).hasMatch(); });
         };
+        const auto inAltriModuli = [&moduli](const char *Schema) {
+            const QRegularExpression re{QLatin1String(Schema)};
+            for (auto c = moduli.cbegin(); c != moduli.cend(); ++c)
+                if (c.key() > 1 && re.match(c.value()).hasMatch())
+                    return true;
+            return false;
+        };
+        if (inAltriModuli("^RH00[1-6]"))
+            ++Conteggi.Casi[QStringLiteral("RH su altri moduli")];
+        if (inAltriModuli("^RM01[56]"))
+            ++Conteggi.Casi[QStringLiteral("RM su altri moduli")];
         const struct {
             const char *Caso, *Schema;
         } casi[] = {
@@ -1491,6 +1538,7 @@ protected:
             {"riconciliazione in RV", "^RV001"},
             {"terreni in RN", "^RN004"},
             {"fabbricati in RN", "^RN006"},
+            {"IVAFE in RX24", "^RX024001="},
         };
         for (const auto &c : casi)
             if (presente(c.Schema))
@@ -1542,7 +1590,8 @@ TEST_F(DbGeneratoreSocieta, OgniSocietaGenerataSiTrasmette)
     EXPECT_EQ(conteggi.Trasmesse, conteggi.Dichiarazioni);
     // the run reached each kind of declaration it is meant to
     for (const char *caso : {"perdita in RN1", "reddito in RN1", "reddito minimo in RS20", "perdite pregresse in RF", "quota con decimali",
-                             "rimborso in RX", "plusvalenza in RT", "riconciliazione in RV", "terreni in RN", "fabbricati in RN"})
+                             "rimborso in RX", "plusvalenza in RT", "riconciliazione in RV", "terreni in RN", "fabbricati in RN",
+                             "RH su altri moduli", "RM su altri moduli", "IVAFE in RX24"})
         EXPECT_GT(conteggi.Casi.value(QLatin1String(caso)), 0) << caso;
 }
 
