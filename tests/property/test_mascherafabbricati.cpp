@@ -282,6 +282,34 @@ TEST_F(DbMascheraFabbricati, IrpefOImpresa)
     }
 }
 
+// Both ticks on a building (as another program or an older file may leave them): the save says so and
+// is refused until one goes; the rent of a building subject to IRPEF alone gets its 5 % off, one of
+// the business none.
+TEST_F(DbMascheraFabbricati, IrpefEImpresaInsiemeNonSiSalvano)
+{
+    const QString errore =
+        QStringLiteral("Il fabbricato è spuntato sia \"Soggetto a IRPEF\" sia \"Reddito d'impresa\": lasciare una sola delle due spunte");
+    const struct {
+        const char *Irpef, *Impresa, *Effettivo;
+        int Risposta;
+    } casi[] = {{"X", "X", "9600", 2}, {"X", "", "9120", 0}, {"", "X", "9600", 0}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(std::string(caso.Irpef) + "/" + caso.Impresa);
+        host.Mostrati.clear();
+        TFabbricati m(IdResQuadroFabbricati);
+        Calcola(m, 1, {{116, "A2"}, {132, "1000"}, {204, caso.Irpef}, {205, caso.Impresa}, {207, "1000"}, {209, "3"}, {210, "365"},
+                       {212, "100"}, {216, "9600"}});
+        EXPECT_EQ(m.Importo(219), Dec(caso.Effettivo));
+        EXPECT_EQ(m.Evento(MSG_ON_SAVE_DB), caso.Risposta);
+        if (caso.Risposta == 2) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(errore)) << host.Testi()[0].toStdString();
+        } else {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        }
+    }
+}
+
 // The income, its revalued amount and the use are marked as needed while the building is subject
 // to IRPEF, and the mark goes with the tick.
 TEST_F(DbMascheraFabbricati, CampiObbligatoriConIrpef)

@@ -5,6 +5,8 @@
 #include "quadriprova.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 
+#include "database/core/sql/accessodati.h"
+#include "sections/core/moduli/importidichiarazione.h"
 #include "sections/core/quadri/quadrorm.h"
 #include "sections/core/quadri/quadrorv.h"
 
@@ -62,6 +64,54 @@ TEST_F(DbQuadriRMRV, ImposteSostitutiveDiRM)
         for (const auto &[id, atteso] : caso.Attesi)
             EXPECT_EQ(m.Importo(id), atteso) << caso.Nome << ", campo " << id;
     }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The total of the substitute taxes on capital income is the one of every module, on the first:
+// the further modules' taxes worked out from their stored amounts and rates (whatever their rows
+// last held), none on a further module; after a save or a delete the stored first module is rebuilt.
+TEST_F(DbQuadriRMRV, TotaleDelleImposteDiTuttiIModuliNelPrimo)
+{
+    Semina(rm::Quadro::Numero, {{"rm_3020", 13}, {"rm_3021", 1000}, {"rm_3022", 0}, {"rm_3026", 130}}, 2);
+    Semina(rm::Quadro::Numero, {{"rm_3023", 20}, {"rm_3024", 201}}, 3);
+    {
+        TModuloSuMaschera<TQuadroRM> m(rm::Quadro::Numero);
+        m.Elemento(1);
+        for (const auto &[id, v] : TValoriCampi{{3020, "26"}, {3021, "1000"}, {3023, "25"}, {3024, "400"}})
+            m.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
+        m.Ricalcola();
+        // 260 + 100 of its own, 130 and 40 (40,2) of the others
+        EXPECT_EQ(m.Importo(3026), 530);
+    }
+    {
+        TModuloSuMaschera<TQuadroRM> m(rm::Quadro::Numero);
+        m.Elemento(2);
+        for (const auto &[id, v] : TValoriCampi{{3020, "13"}, {3021, "1000"}, {3026, "130"}})
+            m.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
+        m.Ricalcola();
+        EXPECT_EQ(m.Importo(3022), 130);
+        EXPECT_EQ(m.Importo(3026), 0);
+    }
+    Semina(rm::Quadro::Numero, {{"rm_3020", 26}, {"rm_3021", 1000}, {"rm_3023", 25}, {"rm_3024", 400}, {"rm_3026", 360}}, 1);
+    const auto totale = [] {
+        return RigheDichiarazione(CfSocieta, rm::Quadro::Numero, {QStringLiteral("rm_3026")}, QStringLiteral("key2 = 1"))
+            .value(0)
+            .Importo(QStringLiteral("rm_3026"));
+    };
+    {
+        TModuloSuMaschera<TQuadroRM> m(rm::Quadro::Numero);
+        m.Elemento(2);
+        EXPECT_EQ(m.Evento(MSG_ON_AFTER_SAVE_DB), 0);
+    }
+    EXPECT_EQ(totale(), 530);
+    ASSERT_TRUE(EseguiSQLValori(
+        QStringLiteral("delete from ") + GetNomeTabellaRes(rm::Quadro::Numero) + QStringLiteral(" where key1 = ? and key2 = 3"), {CfSocieta}));
+    {
+        TModuloSuMaschera<TQuadroRM> m(rm::Quadro::Numero);
+        m.Elemento(1);
+        EXPECT_EQ(m.Evento(MSG_ON_AFTER_DELETE_DB), 0);
+    }
+    EXPECT_EQ(totale(), 490);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

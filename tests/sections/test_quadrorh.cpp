@@ -5,6 +5,7 @@
 #include "ricalcoloprova.h"
 
 #include "sections/core/moduli/cornicequadri.h"
+#include "sections/core/moduli/importidichiarazione.h"
 #include "sections/core/quadri/quadrorh.h"
 
 #include "campidiprova.h"
@@ -74,6 +75,94 @@ TEST_F(DbQuadroRH, DallePartecipazioniAlReddito)
         EXPECT_EQ(rh.Modulo.StatoSocieta(), QString::fromLatin1(caso.Stato)) << caso.Nome;
         for (const auto &[id, atteso] : caso.Attesi)
             EXPECT_EQ(rh.Importo(id), Dec(atteso)) << caso.Nome << ", campo " << id;
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// RH over several modules: the first module totals the participations of every module (the stored
+// ones kept as the calculation keeps them: no floor amount with a loss, withholdings within a
+// positive share), a further module holds no total; after a save or a delete of any module the
+// stored first module is rebuilt from all stored rows.
+TEST_F(DbQuadroRH, ITotaliDiTuttiIModuliNelPrimo)
+{
+    Pulisci();
+    Semina(QuadroRH, {{"rh_103", QStringLiteral("1")}, {"rh_105", 5000}, {"rh_108", 50}, {"rh_109", 20},
+                      {"rh_111", QStringLiteral("1")}, {"rh_113", -800}, {"rh_115", 300}}, 2);
+    Semina(QuadroRH, {{"rh_103", QStringLiteral("2")}, {"rh_105", 400}, {"rh_108", 900}, {"rh_109", 7}}, 3);
+    {
+        TModuloSuMaschera<TQuadroRH> rh(QuadroRH);
+        rh.Elemento(1);
+        rh.Evento(MSG_INIT_MASK_FORM);
+        for (const auto &[id, v] : TValoriCampi{{103, "1"}, {105, "10000"}, {108, "100"}, {109, "30"}, {3155, "1000"}})
+            rh.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
+        rh.Ricalcola();
+        // 15000 of income, 800 of loss; 400 of the association with its withholdings within it
+        for (const auto &[id, atteso] : TValoriCampi{{150, "0"}, {151, "15000"}, {152, "800"}, {154, "14200"}, {3155, "1000"},
+                                                      {155, "1000"}, {158, "13200"}, {159, "400"}, {161, "550"}, {162, "57"},
+                                                      {227, "150"}, {228, "50"}, {232, "400"}, {233, "7"}})
+            EXPECT_EQ(rh.Importo(id), Dec(atteso)) << "campo " << id;
+    }
+    {
+        TModuloSuMaschera<TQuadroRH> rh(QuadroRH);
+        rh.Elemento(2);
+        rh.Evento(MSG_INIT_MASK_FORM);
+        for (const auto &[id, v] : TValoriCampi{{103, "1"}, {105, "5000"}, {108, "50"}, {109, "20"}, {151, "5000"}, {161, "50"}})
+            rh.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
+        rh.Ricalcola();
+        for (const int id : {150, 151, 152, 154, 155, 158, 159, 160, 161, 162, 227, 228})
+            EXPECT_EQ(rh.Importo(id), 0) << "campo " << id;
+    }
+
+    // the stored first module, rebuilt after saving the second and after deleting the third
+    Semina(QuadroRH, {{"rh_103", QStringLiteral("1")}, {"rh_105", 10000}, {"rh_108", 100}, {"rh_3155", 1000}}, 1);
+    const auto colonna = [](int Elemento, const char *Nome) {
+        return RigheDichiarazione(CfSocieta, QuadroRH, {QLatin1String(Nome)}, QStringLiteral("key2 = %1").arg(Elemento))
+            .value(0)
+            .Importo(QLatin1String(Nome));
+    };
+    {
+        TModuloSuMaschera<TQuadroRH> rh(QuadroRH);
+        rh.Elemento(2);
+        EXPECT_EQ(rh.Evento(MSG_ON_AFTER_SAVE_DB), 0);
+    }
+    EXPECT_EQ(colonna(1, "rh_151"), 15000);
+    EXPECT_EQ(colonna(1, "rh012002"), 13200);
+    EXPECT_EQ(colonna(1, "rh_161"), 550);
+    EXPECT_EQ(colonna(1, "rh013001"), 400);
+    ASSERT_TRUE(
+        EseguiSQLValori(QStringLiteral("delete from ") + GetNomeTabellaRes(QuadroRH) + QStringLiteral(" where key1 = ? and key2 = 3"), {CfSocieta}));
+    {
+        TModuloSuMaschera<TQuadroRH> rh(QuadroRH);
+        rh.Elemento(1);
+        EXPECT_EQ(rh.Evento(MSG_ON_AFTER_DELETE_DB), 0);
+    }
+    EXPECT_EQ(colonna(1, "rh_161"), 150);
+    EXPECT_EQ(colonna(1, "rh013001"), 0);
+    EXPECT_EQ(colonna(1, "rh012002"), 13200);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The previous losses and the floor amount of RH7 col. 1 belong to the return once: typed on a
+// further module they are said there, and that module is not saved until they are cleared.
+TEST_F(DbQuadroRH, LePerditePregresseSoloNelPrimoModulo)
+{
+    Pulisci();
+    for (const int id : {3155, 4155, 5155, 157}) {
+        TModuloSuMaschera<TQuadroRH> rh(QuadroRH);
+        rh.Elemento(2);
+        rh.Evento(MSG_INIT_MASK_FORM);
+        rh.Campi.SetMaskObjAsString(id, QStringLiteral("500"));
+        host.Mostrati.clear();
+        EXPECT_EQ(rh.Evento(MSG_ON_SAVE_DB), 2) << id;
+        ASSERT_EQ(host.Mostrati.size(), 1) << id;
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("si indicano nel modulo 1 del quadro RH"))) << host.Testi()[0].toStdString();
+        rh.Campi.SetMaskObjAsString(id, QString());
+        host.Mostrati.clear();
+        EXPECT_EQ(rh.Evento(MSG_ON_SAVE_DB), 0) << id;
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        rh.Elemento(1);
+        rh.Campi.SetMaskObjAsString(id, QStringLiteral("500"));
+        EXPECT_EQ(rh.Evento(MSG_ON_SAVE_DB), 0) << id;
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -115,10 +115,11 @@ TEST_F(DbRicalcoloRNSoci, IlRicalcoloPortaIRedditiDalRiepilogoAiSoci)
     const QList<TRigaDichiarazione> soci = RigheDichiarazione(CfSocieta, QuadroRO2Soci, ColonneSoci);
     ASSERT_EQ(soci.size(), 4);
     // income and credits in whole euros, line 17 and its shares with their cents: 1000,50 shared
-    // 40/35/25 rounds to 400,20 + 350,18 + 250,13, one cent more, which the largest quota gives back
-    EXPECT_EQ(Importi(soci[0], ColonneSoci), (QList<TDecimale>{21600, 280, Dec("400.19"), 1920, 20000, 80}));
+    // 40/35/25 rounds to 400,20 + 350,18 + 250,13, one cent more, which a share rounded up gives back
+    // (of the two rounded up by half a cent, the smaller quota's)
+    EXPECT_EQ(Importi(soci[0], ColonneSoci), (QList<TDecimale>{21600, 280, Dec("400.2"), 1920, 20000, 80}));
     EXPECT_EQ(Importi(soci[1], ColonneSoci), (QList<TDecimale>{18900, 245, Dec("350.18"), 1680, 17500, 70}));
-    EXPECT_EQ(Importi(soci[2], ColonneSoci), (QList<TDecimale>{13500, 175, Dec("250.13"), 1200, 12500, 50}));
+    EXPECT_EQ(Importi(soci[2], ColonneSoci), (QList<TDecimale>{13500, 175, Dec("250.12"), 1200, 12500, 50}));
     EXPECT_EQ(Importi(soci[3], ColonneSoci), (QList<TDecimale>{123, 0, Dec("4.56"), 0, 0, 0}));
 
     // RF above the minimum income: 102 is RF's own, and so are the shares
@@ -157,10 +158,11 @@ TEST_F(DbRicalcoloRNSoci, DueRicalcoliComeUno)
     SoloEsitiCompletati(2);
 }
 
-// Every split of RN among the partners adds up to it exactly: each share rounded to the euro, the
-// rounding rest to the partner with the largest quota (the first of equal ones), for an income
-// and a loss, two to five partners. Quotas that do not make 100 % are said by "Ricalcolo", as a
-// warning, and each partner then gets its own rounded share.
+// Every split of RN among the partners adds up to it exactly: each share rounded to the euro and
+// within a euro of its exact part, the units rounding leaves going to the parts it cut most, among
+// equal ones to the larger quota and then to the lower partner number, for an income and a loss, two
+// to five partners. Quotas that do not make 100 % are said by "Ricalcolo", as a warning, and each
+// partner then gets its own rounded share.
 TEST_F(DbRicalcoloRNSoci, LeQuoteDeiSociFannoEsattamenteIlReddito)
 {
     struct Caso {
@@ -169,13 +171,15 @@ TEST_F(DbRicalcoloRNSoci, LeQuoteDeiSociFannoEsattamenteIlReddito)
         QList<const char *> Quote;
         QList<TDecimale> Attese;
     } casi[] = {
-        {"50/30/20", 14725, {"50", "30", "20"}, {7362, 4418, 2945}},
+        {"50/30/20", 14725, {"50", "30", "20"}, {7363, 4417, 2945}},
         {"terzi", 10001, {"33.33", "33.33", "33.34"}, {3333, 3333, 3335}},
-        {"quattro uguali", 10003, {"25", "25", "25", "25"}, {2500, 2501, 2501, 2501}},
-        {"cinque uguali", 14727, {"20", "20", "20", "20", "20"}, {2947, 2945, 2945, 2945, 2945}},
-        {"due a metà", 3, {"50", "50"}, {1, 2}},
+        {"quattro uguali", 10003, {"25", "25", "25", "25"}, {2501, 2501, 2501, 2500}},
+        {"cinque uguali", 14727, {"20", "20", "20", "20", "20"}, {2946, 2946, 2945, 2945, 2945}},
+        {"due a metà", 3, {"50", "50"}, {2, 1}},
+        {"metà di 10001", 10001, {"50", "50"}, {5001, 5000}},
         {"resto al secondo", 1001, {"30", "70"}, {300, 701}},
-        {"perdita 50/30/20", -14725, {"50", "30", "20"}, {-7362, -4418, -2945}},
+        {"perdita 50/30/20", -14725, {"50", "30", "20"}, {-7363, -4417, -2945}},
+        {"perdita a metà", -10001, {"50", "50"}, {-5001, -5000}},
         {"perdita in cinque", -9999, {"40", "15", "15", "15", "15"}, {-3999, -1500, -1500, -1500, -1500}},
         {"quote al 90%", 14725, {"50", "20", "20"}, {7363, 2945, 2945}},
     };

@@ -2,8 +2,10 @@
 // A seeded generator of varied partnerships: profit or loss with increases and decreases, losses of
 // the period and of earlier periods, a non-operating company around its presumed revenues, 2 to 5
 // partners whose quotas do not divide the amounts evenly, land and buildings, RT, RV and RX
-// refunds against excess payments and credits. The numbers come from std::mt19937 alone (its sequence is fixed by the standard) scaled
-// by modulo, so a seed gives the same declaration on every machine and library.
+// refunds against excess payments and credits, participations of RH and taxes of RM over several
+// modules, assets abroad of RW (IVAFE). The numbers come from std::mt19937 alone (its sequence is
+// fixed by the standard) scaled by modulo, so a seed gives the same declaration on every machine and
+// library.
 
 #include "support/cifradicontrollo.h"
 
@@ -19,6 +21,29 @@ struct TSocioGenerato {
     QString Quota;      // as typed: "33.34", "50"
     QString Qualifica;  // "A" amministratore, "B" accomandante, "R" altro
     qint64 Capitale = 0;  // the limited partner's capital
+};
+
+// A participation of section RH, in its module.
+struct TPartecipazioneGenerata {
+    int Modulo = 1;
+    QString Tipo, CodiceFiscale;
+    qint64 Quota = 0, Minimo = 0, Ritenute = 0, Crediti = 0;
+};
+
+// A substitute tax on capital income of section RM (line 19), in its module: the amount and the rate.
+struct TImpostaRMGenerata {
+    int Modulo = 1;
+    qint64 Importo = 0;
+    QString Aliquota;
+};
+
+// A financial asset abroad of section RW, in its module: the value, the days, the quota held and
+// the credit for the taxes paid abroad.
+struct TAttivitaEsteraGenerata {
+    int Modulo = 1;
+    QString Codice;
+    qint64 Valore = 0, Giorni = 0, Credito = 0;
+    QString Quota;
 };
 
 // A land or building element of the property tables: its columns and values.
@@ -59,6 +84,10 @@ struct TDichiarazioneGenerata {
     // RX: the excess payment (and the credit, on a line whose form has it) and the refund asked for
     int RigoRX = 0;
     QString Credito, Eccedenza, Rimborso;  // amounts as typed, now and then with cents; Credito empty: none
+    // RH over one to three modules, the taxes of RM's line 19 over one to three, RW's assets (IVAFE)
+    QList<TPartecipazioneGenerata> Partecipazioni;
+    QList<TImpostaRMGenerata> ImposteRM;
+    QList<TAttivitaEsteraGenerata> AttivitaEstere;
 
     // One line that tells what the declaration holds, to replay it.
     QString Descrizione() const
@@ -66,9 +95,16 @@ struct TDichiarazioneGenerata {
         QStringList soci;
         for (const TSocioGenerato &s : Soci)
             soci << s.Quota + s.Qualifica;
+        QStringList rh, rm, rw;
+        for (const TPartecipazioneGenerata &p : Partecipazioni)
+            rh << QStringLiteral("%1:%2:%3/%4/%5/%6").arg(p.Modulo).arg(p.Tipo).arg(p.Quota).arg(p.Minimo).arg(p.Ritenute).arg(p.Crediti);
+        for (const TImpostaRMGenerata &i : ImposteRM)
+            rm << QStringLiteral("%1:%2@%3").arg(i.Modulo).arg(i.Importo).arg(i.Aliquota);
+        for (const TAttivitaEsteraGenerata &a : AttivitaEstere)
+            rw << QStringLiteral("%1:%2:%3/%4g/%5%%/%6").arg(a.Modulo).arg(a.Codice).arg(a.Valore).arg(a.Giorni).arg(a.Quota).arg(a.Credito);
         return QStringLiteral("seme %1, dichiarazione %2: natura %3, risultato %4, aumenti %5+%6, diminuzioni %7+%8, perdite %9/%10/%11, "
                               "non operativa %12 (titoli %13, ricavi %14, limite '%15'), soci %16, terreni [%17], fabbricati [%18], "
-                              "RT %19-%20, RV %21, RX%22 credito '%23' eccedenza %24 rimborso %25")
+                              "RT %19-%20, RV %21, RX%22 credito '%23' eccedenza %24 rimborso %25, RH [%26], RM [%27], RW [%28]")
             .arg(Seme)
             .arg(Indice)
             .arg(NaturaGiuridica, Risultato)
@@ -89,7 +125,8 @@ struct TDichiarazioneGenerata {
             .arg(RigoRX)
             .arg(Credito)
             .arg(Eccedenza)
-            .arg(Rimborso);
+            .arg(Rimborso)
+            .arg(rh.join(u' '), rm.join(u' '), rw.join(u' '));
     }
 
 private:
@@ -104,7 +141,9 @@ private:
 
 class TGeneratoreSocieta {
 public:
-    explicit TGeneratoreSocieta(quint32 Seme) : m_seme(Seme), m_caso(Seme) {}
+    // RH, RM and RW draw from a sequence of their own, so the rest of each declaration of a seed
+    // stays the one it was before they came
+    explicit TGeneratoreSocieta(quint32 Seme) : m_seme(Seme), m_caso(Seme), m_casoQuadri(Seme ^ 0x5248524Du) {}
 
     TDichiarazioneGenerata Prossima()
     {
@@ -215,10 +254,54 @@ public:
             if ((d.RigoRX == 2 || d.RigoRX == 14 || d.RigoRX == 15) && tra(0, 1))
                 d.Credito = importo(tra(1, 3000), tra(0, 2) == 0);
         }
+        quadriInPiuModuli(d);
         return d;
     }
 
 private:
+    // RH, RM and RW of the declaration, each now and then, over one to three modules.
+    void quadriInPiuModuli(TDichiarazioneGenerata &d)
+    {
+        const auto caso = [this](int Da, int A) { return Da + int(m_casoQuadri() % std::uint32_t(A - Da + 1)); };
+        if (caso(0, 2) == 0)
+            for (int modulo = 1, moduli = caso(1, 3); modulo <= moduli; ++modulo)
+                for (int n = caso(1, 3); n > 0; --n) {
+                    // in ordinary accounting (1) with a floor amount now and then, an association (2),
+                    // a simple partnership (4, an income only), a refund above the price paid (5)
+                    static const char *tipi[] = {"1", "1", "2", "4", "5"};
+                    TPartecipazioneGenerata p;
+                    p.Modulo = modulo;
+                    p.Tipo = QLatin1String(tipi[caso(0, 4)]);
+                    p.CodiceFiscale = ConCifraDiControllo(
+                        QStringLiteral("%1%2%3").arg(d.Indice % 100000, 5, 10, QLatin1Char('0')).arg(modulo).arg(n) + QStringLiteral("041"));
+                    p.Quota = p.Tipo == QLatin1String("4") ? caso(1, 30000) : caso(-8000, 30000);
+                    if (p.Tipo == QLatin1String("1") && caso(0, 3) == 0)
+                        p.Minimo = caso(0, 5000);
+                    p.Ritenute = caso(0, 2) == 0 ? caso(0, 2000) : 0;
+                    p.Crediti = caso(0, 3) == 0 ? caso(0, 800) : 0;
+                    d.Partecipazioni << p;
+                }
+        if (caso(0, 2) == 0)
+            for (int modulo = 1, moduli = caso(1, 3); modulo <= moduli; ++modulo)
+                for (int n = caso(1, 2); n > 0; --n) {
+                    static const char *aliquote[] = {"26", "12.5", "20", "15"};
+                    d.ImposteRM << TImpostaRMGenerata{modulo, caso(1, 40000), QLatin1String(aliquote[caso(0, 3)])};
+                }
+        if (caso(0, 2) == 0)
+            for (int modulo = 1, moduli = caso(1, 2); modulo <= moduli; ++modulo) {
+                // a holding or bonds abroad, for the year or part of it, whole or in part; a credit
+                // now and then, which may exceed the tax
+                TAttivitaEsteraGenerata a;
+                a.Modulo = modulo;
+                a.Codice = caso(0, 1) ? QStringLiteral("2") : QStringLiteral("3");
+                a.Valore = caso(1000, 900000);
+                a.Giorni = caso(0, 2) ? 365 : caso(1, 365);
+                a.Quota = caso(0, 2) ? QStringLiteral("100") : QString::number(caso(1, 99));
+                a.Credito = caso(0, 3) == 0 ? caso(0, 1500) : 0;
+                d.AttivitaEstere << a;
+            }
+    }
+
     // Euros, with cents when asked (never .00, so the cents count).
     QString importo(qint64 Euro, bool Centesimi)
     {
@@ -269,5 +352,5 @@ private:
 
     quint32 m_seme;
     int m_indice = 0;
-    std::mt19937 m_caso;
+    std::mt19937 m_caso, m_casoQuadri;
 };

@@ -197,6 +197,17 @@ TEST(DettagliTelematico, OgniCambioDiModuloChiudeUnRecord)
     }
 }
 
+// A module that fills its record to the last slot, then another module: two records, none empty
+// between them (the file check refuses a detail record without fields).
+TEST(DettagliTelematico, RecordPienoPrimaDiUnAltroModulo)
+{
+    const QStringList r = impacca({{QStringLiteral("1"), 75}, {QStringLiteral("2"), 1}});
+    ASSERT_EQ(r.size(), 5);
+    EXPECT_EQ(Campo(r[2], 18, 11) + Campo(r[2], 90 + 24 * 74, 8), QStringLiteral("00000001001RX075001"));
+    EXPECT_EQ(Campo(r[3], 18, 11) + Campo(r[3], 90, 8), QStringLiteral("00000002002RX076001"));
+    EXPECT_EQ(Campo(r[4], 1, 1), QStringLiteral("Z"));
+}
+
 // A "|" typed in a value stays in the value: the pending lines are values, not text to split.
 TEST(DettagliTelematico, IlSeparatoreNelValoreNonTaglia)
 {

@@ -25,13 +25,17 @@
 #include "sections/core/campi/rv.h"
 #include "sections/core/moduli/importidichiarazione.h"
 #include "sections/core/quadri/quadrorf.h"
+#include "sections/core/quadri/quadrorh.h"
+#include "sections/core/quadri/quadrorm.h"
 #include "sections/core/quadri/quadrort.h"
 #include "sections/core/quadri/quadrorv.h"
+#include "sections/core/quadri/quadrorw.h"
 
 #include "generatoresocieta.h"
 #include "support/righeprova.h"
 #include "property/core/elementiimmobili.h"
 #include "property/core/installaimmobili.h"
+#include "property/core/mascherafabbricati.h"
 #include "sections/core/calcoli/calcoliimmobili.h"
 
 #include <QDir>
@@ -350,21 +354,21 @@ TEST_F(DbGeneraTelematico, RigheEModuliDeiQuadriCampoPerCampo)
 }
 
 // Each column of a partner's line holds what the catalog's column means: col. 12 the withholdings
-// attributed (the share of RN's), col. 13 the buildings' income (share of RN6), col. 15 the owner's
-// land income (share of RN4), col. 16 the share of the amount RN keeps for it. The shares of the
-// income or loss, of the taxes paid abroad, of RN10 and of the minimum income have no column: they
-// are never filed, whatever their value.
+// attributed (the share of RN's), col. 13 the buildings' income (share of RN6), col. 15 and 16 the
+// land's dominical and agrarian incomes (shares of RN4). The shares of the income or loss, of the
+// taxes paid abroad and the credits, of RN10, of the minimum income and of the amount RN sets aside
+// have no column: they are never filed, whatever their value.
 TEST_F(DbGeneraTelematico, LeQuoteDeiSociNelleColonneCheLeDicono)
 {
     const struct {
         const char *Nome;
-        const char *Valori;  // p1, p5, p7, n10_1, n13_1, p16, ro2_3118, ro2_2118
+        const char *Valori;  // p1, p5, p7, n10_1, n13_1, p16, ro2_3118, ro2_2118, ro2_3119
         QStringList Attesi;
     } casi[] = {
-        {"ogni quota", "7500, 750, 40, 300, 200, 90, 1100, 600", {"RO010012=750", "RO010013=1100", "RO010015=600", "RO010016=200"}},
-        {"le sole ritenute", "7500, 750, 0, 0, 0, 0, 0, 0", {"RO010012=750"}},
-        {"le quote senza colonna", "7500, 0, 40, 300, 0, 90, 0, 0", {}},
-        {"la quota di una perdita", "-7500, 0, 0, 0, 0, 0, 0, 0", {}},
+        {"ogni quota", "7500, 750, 40, 300, 200, 90, 1100, 600, 450", {"RO010012=750", "RO010013=1100", "RO010015=600", "RO010016=450"}},
+        {"le sole ritenute", "7500, 750, 0, 0, 0, 0, 0, 0, 0", {"RO010012=750"}},
+        {"le quote senza colonna", "7500, 0, 40, 300, 200, 90, 0, 0, 0", {}},
+        {"la quota di una perdita", "-7500, 0, 0, 0, 0, 0, 0, 0, 0", {}},
     };
     DichiarazioneCompleta();
     Terreni = 0;
@@ -372,11 +376,11 @@ TEST_F(DbGeneraTelematico, LeQuoteDeiSociNelleColonneCheLeDicono)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.Nome);
         const QStringList v = QString::fromLatin1(c.Valori).split(QStringLiteral(", "));
-        ASSERT_EQ(v.size(), 8);
+        ASSERT_EQ(v.size(), 9);
         ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 100, p1 = %3, p5 = %4, p7 = %5, n10_1 = %6, n13_1 = %7, p16 = %8, ro2_3118 = %9, "
-                                       "ro2_2118 = %10 where key1 = \"%2\"")
+                                       "ro2_2118 = %10, ro2_3119 = %11 where key1 = \"%2\"")
                             .arg(NomeTabellaDaIdRes(24), CfSocieta, v[0], v[1], v[2], v[3], v[4], v[5], v[6])
-                            .arg(v[7])));
+                            .arg(v[7], v[8])));
         TAmbienteTelematico ambiente(CfSocieta);
         const QMultiMap<int, QString> campi = campiC(Scrivi(ambiente, CfSocieta));
         QStringList soci = campi.values(1).filter(QRegularExpression(QStringLiteral("^RO010(01[2-7]|A1[56])=")));
@@ -1276,6 +1280,146 @@ TEST_F(DbRicalcoloEFile, IQuadriCalcolatiTengonoLeRegole)
     }
 }
 
+// RH and RM over one, two and three modules, each section saved by its own module as its mask saves
+// it, then "Ricalcolo", verification, the writer, the record check and the rules: the totals of every
+// module are filed once, in module 1 (RH7-RH15, RM17 col. 3), RN8 takes them (the credits in its
+// column of credits), the two partners half of the income each and RX5 the tax of every module.
+TEST_F(DbRicalcoloEFile, RHeRMSuPiuModuliTotaliNelPrimo)
+{
+    struct TPartecipazione {
+        int Modulo;
+        const char *Tipo;
+        int Quota, Ritenute, Crediti;
+    };
+    struct TImpostaRM {
+        int Modulo;
+        int Importo;
+        const char *Aliquota;
+    };
+    struct TCaso {
+        const char *Nome;
+        QList<TPartecipazione> RH;
+        QList<TImpostaRM> RM;
+        int Reddito;             // RN's total income, each partner half of it
+        QStringList Attesi;      // fields of module 1
+    };
+    const QList<TCaso> casi = {
+        {"un modulo", {{1, "1", 10000, 100, 30}}, {{1, 1000, "26"}}, 10000,
+         {"RH007002=10000", "RH009002=10000", "RH011002=10000", "RH014001=100", "RH015001=30", "RM017003=260", "RN008001=10000",
+          "RN008002=100", "RN008004=30", "RX005001=260"}},
+        {"due moduli", {{1, "1", 10000, 100, 30}, {2, "1", 5000, 50, 20}}, {{1, 1000, "26"}, {2, 1000, "13"}}, 15000,
+         {"RH007002=15000", "RH009002=15000", "RH011002=15000", "RH014001=150", "RH015001=50", "RM017003=390", "RN008001=15000",
+          "RN008002=150", "RN008004=50", "RX005001=390"}},
+        {"tre moduli, un'associazione e una perdita", {{1, "1", 10000, 100, 30}, {2, "1", 5000, 50, 20}, {3, "1", -2000, 0, 0}, {3, "2", 3000, 10, 5}},
+         {{1, 1000, "26"}, {2, 1000, "13"}, {3, 201, "20"}}, 16000,
+         {"RH007002=15000", "RH008001=2000", "RH009002=13000", "RH011002=13000", "RH012001=3000", "RH014001=160", "RH015001=55",
+          "RM017003=430", "RN008001=13000", "RN008002=150", "RN008004=50", "RN008B01=3000", "RN008B02=10", "RN008B04=5",
+          "RX005001=430"}},
+    };
+    // two partners at 50 %
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2' and key2 = 3").arg(NomeTabellaDaIdRes(QuadroRO2Soci), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set quota = 50 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRO2Soci), CfSocieta)));
+    const QStringList totali = {QStringLiteral("RH007"), QStringLiteral("RH008"), QStringLiteral("RH009"), QStringLiteral("RH010"),
+                                QStringLiteral("RH011"), QStringLiteral("RH012"), QStringLiteral("RH013"), QStringLiteral("RH014"),
+                                QStringLiteral("RH015"), QStringLiteral("RM017")};
+    for (const TCaso &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        for (int q : {QuadroRH, QuadroRM, QuadroRX})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        // the participations, up to six to a module, and the taxes of line 19, one a column
+        QMap<int, QStringList> colonneRH, valoriRH, colonneRM, valoriRM;
+        for (const TPartecipazione &p : caso.RH) {
+            const int b = 103 + 8 * int(colonneRH[p.Modulo].size() / 4);
+            colonneRH[p.Modulo] << QStringLiteral("rh_%1").arg(b) << QStringLiteral("rh_%1").arg(b + 2) << QStringLiteral("rh_%1").arg(b + 5)
+                                << QStringLiteral("rh_%1").arg(b + 6);
+            valoriRH[p.Modulo] << QStringLiteral("'%1'").arg(QLatin1String(p.Tipo)) << QString::number(p.Quota) << QString::number(p.Ritenute)
+                               << QString::number(p.Crediti);
+        }
+        for (const TImpostaRM &r : caso.RM) {
+            const bool prima = colonneRM[r.Modulo].isEmpty();
+            colonneRM[r.Modulo] << (prima ? QStringLiteral("rm_3020") : QStringLiteral("rm_3023"))
+                                << (prima ? QStringLiteral("rm_3021") : QStringLiteral("rm_3024"));
+            valoriRM[r.Modulo] << QLatin1String(r.Aliquota) << QString::number(r.Importo);
+        }
+        for (const auto &[quadro, colonne, valori] : {std::tuple{QuadroRH, &colonneRH, &valoriRH}, std::tuple{QuadroRM, &colonneRM, &valoriRM}})
+            for (auto m = colonne->cbegin(); m != colonne->cend(); ++m)
+                ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, %2) values ('%3', %4, %5)")
+                                    .arg(NomeTabellaDaIdRes(quadro), m.value().join(u','), CfSocieta)
+                                    .arg(m.key())
+                                    .arg(valori->value(m.key()).join(u','))));
+        for (int q : {QuadroRH, QuadroRM}) {
+            const TDescrittoreQuadro *d = DescrittoreQuadro(q);
+            ASSERT_TRUE(d && d->Modulo) << q;
+            TArgomentiMaschera a;
+            ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, q, true, d->Modulo(), a));
+            ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a)) << q << ": " << host.Testi().join(u'|').toStdString();
+        }
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+        for (const TRigaDichiarazione &socio : RigheDichiarazione(CfSocieta, QuadroRO2Soci, {campi::ro2::QuotaReddito.Testo()}))
+            EXPECT_EQ(socio.Importo(campi::ro2::QuotaReddito.Testo()), TDecimale(caso.Reddito / 2));
+        const QMultiMap<int, QString> campi = RicalcolaEScriviModuli();
+        const QStringList primo = campi.values(1);
+        for (const QString &atteso : caso.Attesi)
+            EXPECT_TRUE(primo.contains(atteso)) << atteso.toStdString() << " non e' fra " << primo.join(u' ').toStdString();
+        // the credits of RH are no foreign taxes, and no further module carries a total
+        for (const QString &c : primo)
+            EXPECT_FALSE(c.startsWith(QLatin1String("RN008003")) || c.startsWith(QLatin1String("RN008B03"))) << c.toStdString();
+        for (auto c = campi.cbegin(); c != campi.cend(); ++c)
+            if (c.key() > 1)
+                for (const QString &t : totali)
+                    EXPECT_FALSE(c.value().startsWith(t)) << c.key() << ": " << c.value().toStdString();
+    }
+}
+
+// The IVAFE due of section RW reaches line RX24, less the greater credits that section DI states for
+// its tax code (4043; those of other codes stay): RW saved by its module, "Ricalcolo", verification,
+// the writer, the record check and the rules.
+TEST_F(DbRicalcoloEFile, LIvafeDelQuadroRWVaNelRigoRX24)
+{
+    const struct {
+        const char *Nome;
+        QList<std::pair<const char *, int>> DI;  // tax code and greater credit
+        QString Atteso;                          // RX24 col. 1, empty when the line is not filed
+    } casi[] = {
+        {"senza il quadro DI", {}, QStringLiteral("RX024001=150")},
+        {"meno i maggiori crediti del codice 4043", {{"4043", 40}, {"1130", 70}}, QStringLiteral("RX024001=110")},
+        {"crediti oltre l'imposta", {{"4043", 200}}, QString()},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        for (int q : {QuadroRW, QuadroDI, QuadroRX})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        // a current account abroad of 100000 for the whole year: IVAFE 200, less a credit of 50
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, rw0109, rw0111, rw0113, rw0116, rw0118, rw0120) "
+                                       "values ('%2', 1, '1', '2', 100, 100000, 365, 50)")
+                            .arg(NomeTabellaDaIdRes(QuadroRW), CfSocieta)));
+        int riga = 0;
+        for (const auto &[codice, credito] : caso.DI)
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, codfiscale, di001001, di001002, di001004) "
+                                           "values ('%2', %3, '%2', '%4', '" EDIZIONE_ANNO_PRECEDENTE "', %5)")
+                                .arg(NomeTabellaDaIdRes(QuadroDI), CfSocieta)
+                                .arg(++riga)
+                                .arg(QLatin1String(codice))
+                                .arg(credito)));
+        const TDescrittoreQuadro *d = DescrittoreQuadro(QuadroRW);
+        ASSERT_TRUE(d && d->Modulo);
+        TArgomentiMaschera a;
+        ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRW, true, d->Modulo(), a));
+        ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a)) << host.Testi().join(u'|').toStdString();
+        Flag(CfSocieta, QStringLiteral("key11"), true);
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+        const QStringList campi = RicalcolaEScrivi();
+        EXPECT_TRUE(campi.contains(QStringLiteral("RW006005=150"))) << campi.join(u' ').toStdString();
+        QStringList rx24;
+        for (const QString &c : campi)
+            if (c.startsWith(QLatin1String("RX024")))
+                rx24 << c;
+        EXPECT_EQ(rx24, caso.Atteso.isEmpty() ? QStringList() : QStringList{caso.Atteso});
+    }
+}
+
 // Generated partnerships through the program's real path: the rows typed, RS, RF, RT and RV saved by
 // their modules, "Ricalcolo", verification, the writer, the record check and the consistency rules.
 // Every declaration verification takes is filed, none is refused for a value the program computed,
@@ -1325,7 +1469,7 @@ protected:
     // The generated declaration in the archive, its sections saved by their modules.
     void Compila(const TDichiarazioneGenerata &d)
     {
-        for (int q : {QuadroRF, QuadroRS, QuadroRT, QuadroRV, QuadroRX, QuadroRN, QuadroRO2Soci, QuadroRO})
+        for (int q : {QuadroRF, QuadroRS, QuadroRT, QuadroRV, QuadroRX, QuadroRN, QuadroRO2Soci, QuadroRO, QuadroRH, QuadroRM, QuadroRW})
             ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(NomeTabellaDaIdRes(q)), {CfSocieta}));
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update %1 set cod_nat_gi = ? where key1 = ?").arg(NomeTabellaDaIdRes(500)),
                                     {d.NaturaGiuridica, CfSocieta}));
@@ -1380,6 +1524,38 @@ protected:
             }
             ASSERT_TRUE(Inserisci(QuadroRX, 0, colonne, valori));
         }
+        // RH, RM and RW a module at a time, each section saved by its module
+        QMap<int, std::pair<QStringList, QVariantList>> rh, rm, rw;
+        for (const TPartecipazioneGenerata &p : d.Partecipazioni) {
+            auto &[colonne, valori] = rh[p.Modulo];
+            const int b = 103 + 8 * int(colonne.size() / 6);
+            for (const int id : {b, b + 1, b + 2, b + 4, b + 5, b + 6})
+                colonne << QStringLiteral("rh_%1").arg(id);
+            valori << p.Tipo << p.CodiceFiscale << p.Quota << p.Minimo << p.Ritenute << p.Crediti;
+        }
+        for (const TImpostaRMGenerata &i : d.ImposteRM) {
+            auto &[colonne, valori] = rm[i.Modulo];
+            colonne << (colonne.isEmpty() ? QStringList{QStringLiteral("rm_3020"), QStringLiteral("rm_3021")}
+                                          : QStringList{QStringLiteral("rm_3023"), QStringLiteral("rm_3024")});
+            valori << i.Aliquota << i.Importo;
+        }
+        for (const TAttivitaEsteraGenerata &a : d.AttivitaEstere) {
+            auto &[colonne, valori] = rw[a.Modulo];
+            colonne << QStringLiteral("rw0109") << QStringLiteral("rw0111") << QStringLiteral("rw0113") << QStringLiteral("rw0116")
+                    << QStringLiteral("rw0118") << QStringLiteral("rw0120");
+            valori << QStringLiteral("1") << a.Codice << a.Quota << a.Valore << a.Giorni << a.Credito;
+        }
+        for (const auto &[quadro, righe] : {std::pair{QuadroRH, &rh}, std::pair{QuadroRM, &rm}, std::pair{QuadroRW, &rw}})
+            for (auto r = righe->cbegin(); r != righe->cend(); ++r)
+                ASSERT_TRUE(Inserisci(quadro, r.key(), r->first, r->second));
+        if (!rh.isEmpty())
+            ASSERT_TRUE(Salva<TQuadroRH>(QuadroRH)) << host.Testi().join(u'|').toStdString();
+        if (!rm.isEmpty())
+            ASSERT_TRUE(Salva<TQuadroRM>(QuadroRM)) << host.Testi().join(u'|').toStdString();
+        if (!rw.isEmpty())
+            ASSERT_TRUE(Salva<TQuadroRW>(QuadroRW)) << host.Testi().join(u'|').toStdString();
+        // RW goes into the file when the cover page declares it
+        Flag(CfSocieta, QStringLiteral("key11"), !rw.isEmpty());
         for (const auto &[idRes, immobili] : {std::pair{IdResQuadroTerreni, &d.Terreni}, std::pair{IdResQuadroFabbricati, &d.Fabbricati}}) {
             const QString tabella = NomeTabellaImmobili(idRes);
             ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
@@ -1476,11 +1652,23 @@ protected:
             return;
         }
         ++Conteggi.Trasmesse;
-        const QStringList campi = campiC(RecordDelFile(ris)).values(1);
+        const QMultiMap<int, QString> moduli = campiC(RecordDelFile(ris));
+        const QStringList campi = moduli.values(1);
         const auto presente = [&campi](const char *Schema) {
             return std::any_of(campi.cbegin(), campi.cend(),
                                [re = QRegularExpression(QLatin1String(Schema))](const QString &c) { return re.match(c).hasMatch(); });
         };
+        const auto inAltriModuli = [&moduli](const char *Schema) {
+            const QRegularExpression re{QLatin1String(Schema)};
+            for (auto c = moduli.cbegin(); c != moduli.cend(); ++c)
+                if (c.key() > 1 && re.match(c.value()).hasMatch())
+                    return true;
+            return false;
+        };
+        if (inAltriModuli("^RH00[1-6]"))
+            ++Conteggi.Casi[QStringLiteral("RH su altri moduli")];
+        if (inAltriModuli("^RM01[56]"))
+            ++Conteggi.Casi[QStringLiteral("RM su altri moduli")];
         const struct {
             const char *Caso, *Schema;
         } casi[] = {
@@ -1494,6 +1682,7 @@ protected:
             {"riconciliazione in RV", "^RV001"},
             {"terreni in RN", "^RN004"},
             {"fabbricati in RN", "^RN006"},
+            {"IVAFE in RX24", "^RX024001="},
         };
         for (const auto &c : casi)
             if (presente(c.Schema))
@@ -1566,8 +1755,88 @@ TEST_F(DbGeneratoreSocieta, OgniSocietaGenerataSiTrasmette)
     // the run reached each kind of declaration it is meant to
     for (const char *caso : {"perdita in RN1", "reddito in RN1", "reddito minimo in RS20", "perdite pregresse in RF", "quota con decimali",
                              "rimborso in RX", "rimborso in RX cambiato", "plusvalenza in RT", "riconciliazione in RV", "terreni in RN",
-                             "fabbricati in RN"})
+                             "fabbricati in RN", "RH su altri moduli", "RM su altri moduli", "IVAFE in RX24"})
         EXPECT_GT(conteggi.Casi.value(QLatin1String(caso)), 0) << caso;
+}
+
+// Land and buildings of the partnership through the program's path, their tables as the
+// generated partnerships have them.
+class DbImmobiliDellaSocieta : public DbGeneratoreSocieta {};
+
+// The land's incomes of RN4 reach the partner whose line asks for them (the mark of RO's columns 13,
+// 15 and 16): column 15 the share of the dominical income, column 16 the share of the agrarian one;
+// the other partners' lines carry neither.
+TEST_F(DbImmobiliDellaSocieta, IRedditiDeiTerreniNelleColonneDelSocio)
+{
+    const QString terreni = NomeTabellaImmobili(IdResQuadroTerreni);
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(terreni), {CfSocieta}));
+    ASSERT_TRUE(InserisciValori(terreni,
+                                {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("titolo"), QStringLiteral("esenteimu"),
+                                 QStringLiteral("soggirpef"), QStringLiteral("valoredom"), QStringLiteral("valoreagr"), QStringLiteral("ggpossesso"),
+                                 QStringLiteral("possesso")},
+                                {CfSocieta, 1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("X"), 1000, 780, 365, 100}));
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set ro2_4118 = 'X' where key1 = '%2' and key2 = 1").arg(NomeTabellaDaIdRes(QuadroRO2Soci), CfSocieta)));
+    ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+    EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+    const QStringList campi = RicalcolaEScrivi();
+    const auto valore = [&campi](const QString &Codice) {
+        for (const QString &c : campi)
+            if (c.startsWith(Codice + u'='))
+                return TDecimale::DaTesto(c.mid(Codice.size() + 1));
+        return TDecimale();
+    };
+    const TDecimale dominicale = valore(QStringLiteral("RN004001")), agrario = valore(QStringLiteral("RN004C01"));
+    ASSERT_GT(dominicale, 0);
+    ASSERT_GT(agrario, 0) << campi.join(u' ').toStdString();
+    // the first partner holds 50 %
+    EXPECT_EQ(valore(QStringLiteral("RO010015")), (dominicale / 2).Arrotonda(0));
+    EXPECT_EQ(valore(QStringLiteral("RO010016")), (agrario / 2).Arrotonda(0));
+    for (const QString &c : campi)
+        EXPECT_FALSE(c.startsWith(QLatin1String("RO011015")) || c.startsWith(QLatin1String("RO011016")) ||
+                     c.startsWith(QLatin1String("RO012015")) || c.startsWith(QLatin1String("RO012016")))
+            << c.toStdString();
+}
+
+// A let building (cadastral income 1000, rent 9600) by its ticks, each computed by the buildings
+// module as its mask computes it, then "Ricalcolo", verification, the writer and the rules: subject
+// to IRPEF it reaches RN6 at the rent less the 5 % the mask takes off (9120); a building of the
+// business never reaches RN6 nor RB, not even with both ticks (which exclude each other: the mask
+// says so when the building is saved).
+TEST_F(DbImmobiliDellaSocieta, LeSpunteDelFabbricatoDecidonoRN6)
+{
+    const struct {
+        const char *Nome, *Irpef, *Impresa;
+        QStringList Attesi;  // RN6 and RB fields of module 1
+    } casi[] = {
+        {"soggetto a IRPEF", "X", "",
+         {"RB001001=1000", "RB001002=03", "RB001003=365", "RB001004=100", "RB001006=9120", "RB001009=9120", "RB001012=H501", "RB013009=9120",
+          "RN006001=9120"}},
+        {"reddito d'impresa", "", "X", {}},
+        {"entrambe le spunte", "X", "X", {}},
+    };
+    const QString tabella = NomeTabellaImmobili(IdResQuadroFabbricati);
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
+        ASSERT_TRUE(InserisciValori(tabella,
+                                    {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("idfabbrica"), QStringLiteral("codicecomu"),
+                                     QStringLiteral("categoriac"), QStringLiteral("soggirpef"), QStringLiteral("soggimpr"),
+                                     QStringLiteral("renditair"), QStringLiteral("utilizzo"), QStringLiteral("giorniposs"),
+                                     QStringLiteral("possesso"), QStringLiteral("canone")},
+                                    {CfSocieta, 1, QStringLiteral("FB0000001"), QStringLiteral("H501"), QStringLiteral("A2"),
+                                     QLatin1String(caso.Irpef), QLatin1String(caso.Impresa), 1000, QStringLiteral("3"), 365, 100, 9600}));
+        RicalcolaQuadroFabbricati(PrgConf.CurrDich);
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+        QStringList immobili;
+        for (const QString &c : RicalcolaEScrivi())
+            if (c.startsWith(QLatin1String("RN006")) || c.startsWith(QLatin1String("RB0")))
+                immobili << c;
+        immobili.sort();
+        EXPECT_EQ(immobili.join(u' ').toStdString(), caso.Attesi.join(u' ').toStdString());
+    }
 }
 
 // Every field map of the edition's sections fits its section: codes of the section, columns of the

@@ -117,10 +117,14 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
     const QList<TCampoDiProva> immobili = {{"RA001011", 1, "1000"}, {"RA027011", 1, "1000"}, {"RN004001", 1, "1000"},
                                            {"RB013009", 1, "2000"}, {"RN006001", 1, "2000"}, {"RO010013", 1, "1000"},
                                            {"RO011013", 1, "600"}, {"RO010015", 1, "500"}, {"RO011015", 1, "300"}};
+    // the tax of two modules, their total in the first
     const QList<TCampoDiProva> rm = {{"RM015001", 1, "1000"}, {"RM015002", 1, "26,00"}, {"RM015003", 1, "260"},
-                                     {"RM017003", 1, "260"}, {"RM016001", 2, "500"}, {"RM016002", 2, "12,50"},
-                                     {"RM016003", 2, "63"}, {"RM017003", 2, "63"}, {"RM019001", 1, "10000"},
+                                     {"RM017003", 1, "323"}, {"RM016001", 2, "500"}, {"RM016002", 2, "12,50"},
+                                     {"RM016003", 2, "63"}, {"RM019001", 1, "10000"},
                                      {"RM019002", 1, "800"}, {"RM019004", 1, "800"}};
+    // two modules of RH, type 1: 10000 (withholdings 100, credits 30) and 5000 (50, 20)
+    const QList<TCampoDiProva> rh = {{"RH001002", 1, "1"}, {"RH001004", 1, "10000"}, {"RH001007", 1, "100"}, {"RH001008", 1, "30"},
+                                     {"RH001002", 2, "1"}, {"RH001004", 2, "5000"},  {"RH001007", 2, "50"},  {"RH001008", 2, "20"}};
     // a profit of 1000 from the income statement to RF63, each total holding
     const QList<TCampoDiProva> utile = {{"RF004001", 1, "1000"}, {"RF057001", 1, "1000"}, {"RF060002", 1, "1000"}};
     const QList<TCampoDiProva> rt = {{"RT051002", 1, "13000"}, {"RT062001", 1, "13000"}, {"RT063001", 1, "2600"},
@@ -163,6 +167,15 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
         {"RX1 senza l'imposta di RT", rt, {"RX001001/1:b"}},
         {"RX1 con l'imposta di RT", rt + QList<TCampoDiProva>{{"RX001001", 1, "2600"}}, {}},
         {"RX1 con i maggiori crediti del quadro DI", rt + QList<TCampoDiProva>{{"DI001002", 1, "1130"}, {"DI001005", 1, "600"}}, {}},
+        // RX24 the IVAFE due of RW, less the greater credits of DI with code 4043 (those of other codes stay)
+        {"RX24 senza l'IVAFE di RW", {{"RW006001", 1, "150"}, {"RW006005", 1, "150"}}, {"RX024001/1:b"}},
+        {"RX24 con l'IVAFE meno i maggiori crediti del quadro DI",
+         {{"RW006001", 1, "150"}, {"RW006005", 1, "150"}, {"DI001002", 1, "4043"}, {"DI001005", 1, "50"}, {"DI002002", 1, "1130"},
+          {"DI002005", 1, "70"}, {"RX024001", 1, "100"}},
+         {}},
+        {"RX24 senza i maggiori crediti del quadro DI",
+         {{"RW006001", 1, "150"}, {"RW006005", 1, "150"}, {"DI001002", 1, "4043"}, {"DI001005", 1, "50"}, {"RX024001", 1, "150"}},
+         {"RX024001/1:b"}},
         // the partners' columns against RN, each the share of what it means: the income share has no
         // column (the partners' withholdings do not make the income)
         {"RO: ritenute dei soci che fanno quelle di RN", soci + QList<TCampoDiProva>{{"RO012012", 1, "300"}}, {}},
@@ -179,6 +192,31 @@ TEST(RegoleCoerenza, FamiglieDiRegole)
         {"RX5 con l'imposta dei redditi di capitale", rm + QList<TCampoDiProva>{{"RX005001", 1, "323"}}, {}},
         {"RX5 con l'imposta della rivalutazione", rm + QList<TCampoDiProva>{{"RX005001", 1, "800"}}, {"RX005001/1:b"}},
         {"RX5 senza l'imposta di RM", rm, {"RX005001/1:b"}},
+        {"RM17: il totale di ogni modulo nel suo modulo",
+         rm.mid(0, 3) + QList<TCampoDiProva>{{"RM017003", 1, "260"}, {"RM016003", 2, "63"}, {"RM017003", 2, "63"}, {"RX005001", 1, "323"}},
+         {"RM017003/1:b", "RM017003/2:b"}},
+        // RH: the totals of every module in the first, each line counted by its type and sign
+        {"RH: i totali dei due moduli nel primo",
+         rh + QList<TCampoDiProva>{{"RH007002", 1, "15000"}, {"RH009002", 1, "15000"}, {"RH011002", 1, "15000"}, {"RH014001", 1, "150"},
+                                   {"RH015001", 1, "50"}, {"RN008001", 1, "15000"}, {"RN008002", 1, "150"}},
+         {}},
+        {"RH: i totali di ogni modulo nel suo modulo",
+         rh + QList<TCampoDiProva>{{"RH007002", 1, "10000"}, {"RH009002", 1, "10000"}, {"RH011002", 1, "10000"}, {"RH014001", 1, "100"},
+                                   {"RH015001", 1, "30"}, {"RH007002", 2, "5000"}, {"RH009002", 2, "5000"}, {"RH011002", 2, "5000"},
+                                   {"RH014001", 2, "50"}, {"RH015001", 2, "20"}, {"RN008001", 1, "10000"}},
+         {"RH007002/1:b", "RH007002/2:b", "RH009002/2:b", "RH011002/2:b", "RH014001/1:b", "RH014001/2:b", "RH015001/1:b",
+          "RH015001/2:b"}},
+        {"RH: perdite, reddito minimo, associazioni e società semplici",
+         {{"RH001002", 1, "1"}, {"RH001004", 1, "-2000"}, {"RH002002", 1, "2"}, {"RH002004", 1, "300"}, {"RH003002", 1, "4"},
+          {"RH003004", 1, "800"}, {"RH001002", 2, "1"}, {"RH001004", 2, "5000"}, {"RH001006", 2, "4000"}, {"RH002002", 2, "5"},
+          {"RH002004", 2, "1000"}, {"RH007001", 1, "4000"}, {"RH007002", 1, "6000"}, {"RH008001", 1, "2000"}, {"RH009002", 1, "4000"},
+          {"RH011002", 1, "4000"}, {"RH012001", 1, "300"}, {"RH013001", 1, "800"}, {"RN008001", 1, "4000"}, {"RN008B01", 1, "300"},
+          {"RN008T01", 1, "800"}},
+         {}},
+        {"RH: la perdita di tipo 1 non tolta",
+         {{"RH001002", 1, "1"}, {"RH001004", 1, "-2000"}, {"RH001002", 2, "1"}, {"RH001004", 2, "5000"}, {"RH007002", 1, "5000"},
+          {"RH009002", 1, "5000"}, {"RH011002", 1, "5000"}, {"RN008001", 1, "5000"}},
+         {"RH008001/1:b"}},
         // the non-operating outcome: revenues equal to the presumed ones give no minimum income
         {"RS: ricavi pari ai presunti",
          {{"RS012001", 1, "100000"}, {"RS012004", 1, "100000"}, {"RS018002", 1, "1000"}, {"RS018003", 1, "1000"},
@@ -280,6 +318,23 @@ TEST(RegoleCoerenza, TestoDellaViolazione)
     EXPECT_EQ(testi.join(u'|').toStdString(), (QStringList{QStringLiteral("RF066001 vale 800: deve essere uguale a RF063001 - RF064004 - RF065001, che vale "
                                                  "700 (quando RF063001 > 0)"),
                                   QStringLiteral("RF031003 è compilato senza RF031004")}.join(u'|').toStdString()));
+
+    // a total of every module filed in the second one too, and the greatest of two amounts
+    TValoriDichiarazione rh;
+    for (const auto &[codice, modulo, valore] : {std::tuple{"RH001002", 1, "1"}, {"RH001004", 1, "-500"}, {"RH001006", 1, "0"},
+                                                 {"RH001002", 2, "1"}, {"RH001004", 2, "900"}, {"RH001006", 2, "700"},
+                                                 {"RH001007", 2, "50"}, {"RH007001", 1, "700"}, {"RH007002", 1, "900"},
+                                                 {"RH008001", 1, "500"}, {"RH009002", 1, "400"}, {"RH011002", 1, "700"},
+                                                 {"RH014001", 1, "50"}, {"RH014001", 2, "50"}, {"RN008001", 1, "700"}})
+        rh.Aggiungi(QLatin1String(codice), modulo, QLatin1String(valore));
+    testi.clear();
+    for (const TViolazioneRegola &v : ValutaRegoleCoerenza(regole, Cf, rh))
+        testi << v.Testo();
+    EXPECT_EQ(testi.join(u'|').toStdString(),
+              (QStringList{QStringLiteral("RH009002 vale 400: deve essere uguale a massimo(RH007001; RH007002 - RH008001), che vale 700"),
+                           QStringLiteral("RH014001 del modulo 2 vale 50: è il totale di tutti i moduli e va compilato solo nel modulo 1")}
+                   .join(u'|')
+                   .toStdString()));
 }
 
 // A data file's mistakes, each told with its line; the rules around it are still read. A header
@@ -311,6 +366,14 @@ TEST(RegoleCoerenza, ErroriDelFileDelleRegole)
         {"\n\n[RF066001]\ntipo = uguale\nformula = 1\n", "riga 5: atteso [CAMPO] o una chiave conosciuta = valore: formula = 1"},
         {"[RF066001]\ntipo = assente\nse = RF063001 >< 0\ndato = calcolato\ncatalogo = x\n",
          "riga 1 [RF066001]: espressione non valida: < 0"},
+        {"[RH014001]\ntipo = uguale\nvalore = RH001-006007[002=]\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RH014001]: filtro non valido: [002=]"},
+        {"[RH009002]\ntipo = uguale\nvalore = massimo(RH007001)\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RH009002]: massimo di una sola espressione: massimo(RH007001)"},
+        {"[RH009002]\ntipo = uguale\nvalore = massimo(RH007001; RH007002\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RH009002]: manca la parentesi chiusa: massimo(RH007001; RH007002"},
+        {"[RH014001]\ntipo = uguale\nvalore = RH001-006007\nmodulo = 0\ndato = calcolato\ncatalogo = x\n",
+         "riga 1 [RH014001]: modulo non valido: 0"},
     };
     for (const auto &c : casi) {
         const TRegoleCoerenza r = LeggiRegoleCoerenza(QString::fromUtf8(c.Testo));

@@ -22,7 +22,7 @@ import edizione
 FILE_REGOLE = os.path.join(catalogo.RADICE, "data", "controlli", "regole-coerenza-%s.txt" % edizione.ANNO)
 FILE_INVENTARIO = os.path.join(catalogo.RADICE, "data", "controlli", "inventario-regole-%s.txt" % edizione.ANNO)
 TIPI = {"uguale", "massimo", "minimo", "maggiore", "positivo", "coppia", "assente", "esclusa"}
-CHIAVI = {"tipo", "valore", "se", "dato", "avviso", "tolleranza", "catalogo", "motivo"}
+CHIAVI = {"tipo", "valore", "se", "dato", "avviso", "tolleranza", "modulo", "catalogo", "motivo"}
 # i soli generi di motivo che escludono una regola del catalogo, in testa al motivo
 MOTIVI_ESCLUSIONE = ("Edizione:", "Testo tagliato:", "Non esprimibile:", "Campo non compilato:")
 CODICE = re.compile(r"[A-Z]{2}[0-9A-Z]{6}")

@@ -942,6 +942,11 @@ int TModuloFabbricati::ControlloSalvataggio()
         errori << QStringLiteral("Codice Catastale comune obbligatorio");
     if (c.Vuoto(fb::Categoria))
         errori << QStringLiteral("Categoria catastale obbligatoria");
+    // the two ticks exclude each other, as clicking them says: a building of the business is no
+    // building income of the partnership
+    if (irpef && !c.Vuoto(fb::SoggettoImpresa))
+        errori << QStringLiteral("Il fabbricato è spuntato sia \"Soggetto a IRPEF\" sia \"Reddito d'impresa\": "
+                                 "lasciare una sola delle due spunte");
     if (irpef) {
         const int caso = c[fb::CasiParticolari].trimmed().toInt();
         if (c[fb::Rendita].IsZero())

@@ -20,12 +20,18 @@ QString etichetta(int Tipo)
     }
 }
 
-// Every column of the declaration's rows selected by the flag, principals or continuations, by key2.
-TUniQuery *elementi(const QString &Tabella, const QString &Flag, const QString &Dichiarazione, bool Continuazioni)
+// Every column of the declaration's rows selected by the flag, principals or continuations, by key2;
+// Escluso, when given, a flag that leaves a row out.
+TUniQuery *elementi(const QString &Tabella, const QString &Flag, const QString &Escluso, const QString &Dichiarazione, bool Continuazioni)
 {
-    return EseguiQueryValori(QStringLiteral("select * from %1 where key1 = ? and %2 = ? and coalesce(idcontinua, ?) %3 ? order by key2")
-                                 .arg(Tabella, Flag, Continuazioni ? QStringLiteral("<>") : QStringLiteral("=")),
-                             {Dichiarazione, QStringLiteral("X"), QString(), QString()});
+    QString sql = QStringLiteral("select * from %1 where key1 = ? and %2 = ? and coalesce(idcontinua, ?) %3 ?")
+                      .arg(Tabella, Flag, Continuazioni ? QStringLiteral("<>") : QStringLiteral("="));
+    QVariantList valori{Dichiarazione, QStringLiteral("X"), QString(), QString()};
+    if (!Escluso.isEmpty()) {
+        sql += QStringLiteral(" and coalesce(%1, ?) <> ?").arg(Escluso);
+        valori << QString() << QStringLiteral("X");
+    }
+    return EseguiQueryValori(sql + QStringLiteral(" order by key2"), valori);
 }
 
 // Appends the current row of Riga with its own number in key2orig and the next number in key2.
@@ -54,11 +60,13 @@ bool GeneraTabellaImmobiliIrpef(int Tipo, const QString &NomeTabellaTemp, const 
         if (tabella.isEmpty())
             return false;
         const QString flag = Tipo == ImmobiliFabbricatiImpresa ? QStringLiteral("soggimpr") : QStringLiteral("soggirpef");
+        // a building of the business gives business income, never a building income, whatever else is ticked
+        const QString escluso = Tipo == ImmobiliFabbricati ? QStringLiteral("soggimpr") : QString();
         lavoro = CreaTabellaVirtuale(tabella, true);
         if (!lavoro || !AggiungiCampoTabellaVirtuale(lavoro, QStringLiteral("key2orig"), tcInteger, 0))
             throw EEccezione(QStringLiteral("Tabella di lavoro non creata"));
-        principali = elementi(tabella, flag, Dichiarazione, false);
-        continuazioni = elementi(tabella, flag, Dichiarazione, true);
+        principali = elementi(tabella, flag, escluso, Dichiarazione, false);
+        continuazioni = elementi(tabella, flag, escluso, Dichiarazione, true);
         if (!principali || !continuazioni)
             throw EEccezione(QStringLiteral("Lettura degli elementi non riuscita"));
         const int idContinua = continuazioni->FindField(QStringLiteral("idcontinua"));

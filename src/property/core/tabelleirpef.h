@@ -10,7 +10,8 @@
 #include <QString>
 
 /// Tipo: ImmobiliTerreni (land flagged "soggirpef"), ImmobiliFabbricati (buildings flagged
-/// "soggirpef"), ImmobiliFabbricatiImpresa (buildings flagged "soggimpr"), of serviziimmobili.h.
+/// "soggirpef" and not "soggimpr": a building of the business never gives a building income),
+/// ImmobiliFabbricatiImpresa (buildings flagged "soggimpr"), of serviziimmobili.h.
 /// NomeTabellaTemp is a temporary name ("#TerreniIrpef"); a table of that name is replaced. False
 /// (reported as "Generazione terreni", "... fabbricati" or "... fabbricati società") when it could
 /// not be built.

@@ -15,6 +15,8 @@ struct Quadro {
     static constexpr bool Elementi = true;
 };
 
+/// Numero elemento
+inline constexpr TColonna<Quadro, int> NumeroModulo{"key2"};
 /// Rigo 1: codice
 inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo1{101, "rm_101"};
 /// Rigo 1: anno di riferimento
@@ -105,7 +107,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> DedottoRigo21{2193, "rm_2193"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> DovutaRigo21{3193, "rm021_4_12"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
-    {101, "rm_101"}, {102, "rm_102"}, {103, "indennita1"}, {104, "rit_acc_1"}, {105, "rm_105"},
+    {0, "key2"}, {101, "rm_101"}, {102, "rm_102"}, {103, "indennita1"}, {104, "rit_acc_1"}, {105, "rm_105"},
     {106, "rm_106"}, {107, "indennita2"}, {108, "rit_acc_2"}, {109, "rm_109"}, {110, "rm_110"},
     {111, "indennita3"}, {112, "rit_acc_3"}, {113, "rm_113"}, {114, "rm_114"}, {115, "indennita4"},
     {116, "rit_acc_4"}, {117, "rm_117"}, {118, "rm_118"}, {119, "indennita5"}, {120, "rit_acc_5"},

@@ -61,19 +61,19 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna4{123, "rn_123"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna1{125, "rn_125"};
 /// RN8 col. 2 – Partecipazione in imprese: ritenute d'acconto
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna2{126, "rn_126"};
-/// RN8 col. 3 – Partecipazione in imprese: imposte pagate all'estero
+/// RN8 col. 4 – Partecipazione in imprese: crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna3{128, "rn_128"};
 /// RN8 – Partecipazione in associazioni fra artisti e professionisti: reddito o perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna4{130, "rn_130"};
 /// RN8 – Partecipazione in associazioni fra artisti e professionisti: ritenute d'acconto
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna5{131, "rn_131"};
-/// RN8 – Partecipazione in associazioni fra artisti e professionisti: imposte pagate all'estero
+/// RN8 – Partecipazione in associazioni fra artisti e professionisti: crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna6{133, "rn_133"};
 /// RN8 – Partecipazione in società semplici: reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna7{135, "rn_135"};
 /// RN8 – Partecipazione in società semplici: ritenute d'acconto
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna8{136, "rn_136"};
-/// RN8 – Partecipazione in società semplici: imposte pagate all'estero
+/// RN8 – Partecipazione in società semplici: crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7Colonna9{138, "rn_138"};
 /// RN9 col. 1 – Capitale e diversi: reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8Colonna1{139, "rn_139"};
@@ -89,7 +89,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14Colonna1{156, "rn_156"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14Colonna2{157, "rn_157"};
 /// RN13 – Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimoQuadri{300, "n12_1_08"};
-/// Importo da ripartire fra i soci nella col. 16 del quadro RO
+/// Importo da ripartire fra i soci, senza casella nel modello
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna1{205, "n13_1"};
 /// Importo da ripartire fra i soci senza casella nel modello (1)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna3{216, "n13_3_09"};
@@ -97,9 +97,9 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna3{216, "n13_3_09"}
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13RedditoMinimo{218, "n13_1_08"};
 /// Totale dei redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoComplessivo{147, "n11_1"};
-/// Totale delle ritenute e dei crediti
+/// Totale delle ritenute d'acconto
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleCrediti{151, "n11_5"};
-/// Totale delle imposte pagate all'estero
+/// Totale delle imposte pagate all'estero e dei crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleImporti{153, "n11_7"};
 /// Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{175, "redditomin"};

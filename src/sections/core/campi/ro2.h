@@ -37,13 +37,13 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> CapitaleAccomandante{621, "capi
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDedotto{1118, "ro2_1118"};
 /// Quota del reddito o della perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaReddito{201, "p1"};
-/// Quota delle ritenute e dei crediti
+/// Quota delle ritenute d'acconto
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaCrediti{202, "p5"};
-/// Quota delle imposte pagate all'estero
+/// Quota delle imposte pagate all'estero e dei crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaImporti{203, "p7"};
 /// Quota di RN10 – riserve costituite prima della trasformazione
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo10{204, "n10_1"};
-/// RO col. 16 – Quota dell'importo del quadro RN da ripartire
+/// Quota dell'importo del quadro RN da ripartire
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo13Colonna1{205, "n13_1"};
 /// Quota del reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRedditoMinimo{214, "p16"};
@@ -55,7 +55,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo13Colonna3{216, "n13_3
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo13RedditoMinimo{218, "n13_1_08"};
 /// Credito d'imposta per canoni di locazione non percepiti
 inline constexpr TCampoQuadro<Quadro, QString> CreditoCanoni{118, "ro2_118"};
-/// Contrassegno: quote di RN4 col. 1 e RN6 col. 1
+/// Contrassegno: quote di RN4 e RN6 col. 1
 inline constexpr TCampoQuadro<Quadro, QString> Contrassegno{4118, "ro2_4118"};
 /// Contrassegno alternativo: quota complessiva di terreni e fabbricati
 inline constexpr TCampoQuadro<Quadro, QString> ContrassegnoAlternativo{4119, "ro2_4119"};
@@ -213,6 +213,8 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaConcordato{5002, "cp3"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaEccedenzaConcordato{5003, "cp4"};
 /// Importo da riportare nel quadro RH
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoDaRiportareRH{626, "rip_rh_13"};
+/// Quota di RN4 – reddito agrario imponibile (CD e IAP)
+inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo4Agrario{3119, "ro2_3119"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {0, "key1"}, {0, "key2"}, {111, "cod_fiscal"}, {112, "ro2_112"}, {113, "quota"}, {114, "ro2_114"},
@@ -232,7 +234,7 @@ inline constexpr TVoceCampo Elenco[] = {
     {1205, "pnt25_14"}, {601, "d1"}, {602, "n1"}, {603, "d2"}, {604, "n2"}, {605, "d3"}, {606, "n3"},
     {607, "d4"}, {608, "n4"}, {609, "d5"}, {610, "n5"}, {611, "d6"}, {612, "n6"}, {613, "d7"}, {614, "n7"},
     {615, "d8"}, {616, "n8"}, {617, "d9"}, {618, "n9"}, {619, "d10"}, {620, "n10"}, {5000, "cpb1"},
-    {5001, "cp2"}, {5002, "cp3"}, {5003, "cp4"}, {626, "rip_rh_13"},
+    {5001, "cp2"}, {5002, "cp3"}, {5003, "cp4"}, {626, "rip_rh_13"}, {3119, "ro2_3119"},
 };
 inline constexpr std::array<TCampoQuadro<Quadro, QString>, 10> CodiciRigo28{
     Rigo28Codice1, Rigo28Codice2, Rigo28Codice3, Rigo28Codice4, Rigo28Codice5, Rigo28Codice6, Rigo28Codice7,

@@ -227,6 +227,8 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX21{226, "rx021001"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> EccedenzaRX21{227, "rx021003"};
 /// Rigo RX21: rimborso
 inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX21{228, "rx021004"};
+/// Rigo RX24: IVAFE, importo a debito
+inline constexpr TCampoQuadro<Quadro, TDecimale> DebitoRX24{243, "rx024001"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
     {103, "rx001001"}, {104, "rx001002"}, {105, "rx001003"}, {106, "rx001004"}, {107, "rx001005"},
@@ -249,7 +251,7 @@ inline constexpr TVoceCampo Elenco[] = {
     {188, "rx018005"}, {189, "rx19_1"}, {190, "rx19_5"}, {191, "rx19_6"}, {192, "rx19_7"}, {194, "rx20_1"},
     {195, "rx20_5"}, {196, "rx20_6"}, {197, "rx20_7"}, {199, "rx21_1"}, {200, "rx21_5"}, {201, "rx21_6"},
     {202, "rx21_7"}, {204, "rx22_1"}, {205, "rx22_5"}, {206, "rx22_6"}, {207, "rx22_7"}, {224, "rx_224"},
-    {225, "rx_225"}, {226, "rx021001"}, {227, "rx021003"}, {228, "rx021004"},
+    {225, "rx_225"}, {226, "rx021001"}, {227, "rx021003"}, {228, "rx021004"}, {243, "rx024001"},
 };
 
 } // namespace campi::rx

@@ -89,10 +89,15 @@ public:
     template <class Q>
     QList<TRigaQuadro<Q>> Righe(const QList<TNomeColonna<Q>> &Colonne) const
     {
+        return Righe(TCondizioneQuadro<Q>{}, Colonne);
+    }
+    template <class Q>
+    QList<TRigaQuadro<Q>> Righe(const TCondizioneQuadro<Q> &Condizione, const QList<TNomeColonna<Q>> &Colonne) const
+    {
         QStringList nomi;
         for (const TNomeColonna<Q> &c : Colonne)
             nomi << c.Testo();
-        return righe<Q>({}, nomi);
+        return righe<Q>(Condizione.Testo, nomi);
     }
     /// The first of those rows; not Trovata() when there is none.
     template <class Q, class... T>

@@ -153,8 +153,9 @@ void TQuadroRN::CalcolaQuadroRN()
 
     azzera(c, {rn::Rigo7Colonna1, rn::Rigo7Colonna4, rn::Rigo7Colonna7, rn::Rigo7Colonna2, rn::Rigo7Colonna3, rn::Rigo7Colonna5,
                rn::Rigo7Colonna6, rn::Rigo7Colonna8, rn::Rigo7Colonna9});
-    const auto rigaRH = dich.PrimaRiga(rh::RedditoRisultante, rh::QuoteAssociazioni, rh::QuoteSocietaSemplici, rh::RedditoMinimo,
-                                       rh::ImportiYPartecipazioni, rh::ImportiZPartecipazioni, rh::ImportiYAssociazioni,
+    // RH's first module holds the section's totals over every module
+    const auto rigaRH = dich.PrimaRiga(Uguale(rh::NumeroModulo, 1), rh::RedditoRisultante, rh::QuoteAssociazioni, rh::QuoteSocietaSemplici,
+                                       rh::RedditoMinimo, rh::ImportiYPartecipazioni, rh::ImportiZPartecipazioni, rh::ImportiYAssociazioni,
                                        rh::ImportiZAssociazioni, rh::ImportiYSocietaSemplici, rh::ImportiZSocietaSemplici);
     if (rigaRH.Trovata()) {
         // RH's figure alone: the column of RS part 3 once read here holds its total liabilities (RS115),

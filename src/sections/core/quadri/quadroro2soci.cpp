@@ -107,34 +107,71 @@ TDecimale QuotaImporto(const TDecimale &Quota, const TDecimale &Importo)
     return Importo * Quota / 100;
 }
 
-int SocioDelResto(const QList<TQuotaSocio> &Soci, const TDecimale &Totale)
+QList<TDecimale> QuoteRipartite(const QList<TQuotaSocio> &Soci, const TDecimale &Importo, const TDecimale &Totale,
+                               const std::function<TDecimale(const TDecimale &)> &Arrotonda)
 {
-    TDecimale somma;
-    const TQuotaSocio *resto = nullptr;
+    // a loss is shared as an income is, by its size
+    const bool perdita = Importo.IsNegativo();
+    const TDecimale importo = perdita ? -Importo : Importo;
+    QList<TDecimale> esatte, quote;
+    TDecimale somma, ripartito;
     for (const TQuotaSocio &s : Soci) {
         somma += s.Quota;
-        if (s.Quota > 0 && (!resto || s.Quota > resto->Quota || (s.Quota == resto->Quota && s.Socio < resto->Socio)))
-            resto = &s;
+        esatte << (s.Quota > 0 && Totale > 0 ? TDecimale::MoltiplicaDividi(importo, s.Quota, Totale) : TDecimale());
+        quote << Arrotonda(esatte.back());
+        ripartito += quote.back();
     }
-    return resto && somma == Totale ? resto->Socio : 0;
+    if (somma == Totale && Totale > 0) {
+        // The shares make the amount: each is its exact part rounded, and what rounding left over or
+        // took too much goes, a unit at a time, to the partners whose part lost (or gained) most by it;
+        // among equal ones to the larger quota, then to the lower partner number.
+        const TDecimale terzo = Arrotonda(TDecimale::MoltiplicaDividi(1, 1, 3));
+        const QString cifre = terzo.TestoPunto();
+        const qsizetype virgola = cifre.indexOf(u'.');
+        TDecimale unita(1);
+        for (qsizetype c = virgola < 0 ? 0 : cifre.size() - virgola - 1; c > 0; --c)
+            unita = unita / 10;
+        TDecimale resto = Arrotonda(importo) - ripartito;
+        QList<bool> toccato(Soci.size(), false);
+        while (!resto.IsZero()) {
+            const bool aggiungi = resto > 0;
+            qsizetype scelto = -1;
+            for (qsizetype i = 0; i < Soci.size(); ++i) {
+                if (toccato[i] || !(Soci[i].Quota > 0))
+                    continue;
+                if (scelto < 0) {
+                    scelto = i;
+                    continue;
+                }
+                const TDecimale scarto = aggiungi ? esatte[i] - quote[i] : quote[i] - esatte[i];
+                const TDecimale migliore = aggiungi ? esatte[scelto] - quote[scelto] : quote[scelto] - esatte[scelto];
+                const int quota = Soci[i].Quota > Soci[scelto].Quota ? 1 : Soci[i].Quota < Soci[scelto].Quota ? -1 : 0;
+                const int numero = Soci[i].Socio < Soci[scelto].Socio ? 1 : -1;
+                // adding, the larger quota and the lower number first; taking away, the other way round
+                const int ordine = quota != 0 ? quota : numero;
+                if (scarto > migliore || (scarto == migliore && (aggiungi ? ordine > 0 : ordine < 0)))
+                    scelto = i;
+            }
+            if (scelto < 0)
+                break;
+            toccato[scelto] = true;
+            quote[scelto] += aggiungi ? unita : -unita;
+            resto += aggiungi ? -unita : unita;
+        }
+    }
+    if (perdita)
+        for (TDecimale &q : quote)
+            q = -q;
+    return quote;
 }
 
 TDecimale QuotaRipartita(const QList<TQuotaSocio> &Soci, int Socio, const TDecimale &Importo, const TDecimale &Totale,
                          const std::function<TDecimale(const TDecimale &)> &Arrotonda)
 {
-    const auto parte = [&](const TDecimale &Quota) {
-        return Quota > 0 && Totale > 0 ? Arrotonda(TDecimale::MoltiplicaDividi(Importo, Quota, Totale)) : TDecimale();
-    };
     const auto proprio = std::find_if(Soci.cbegin(), Soci.cend(), [Socio](const TQuotaSocio &s) { return s.Socio == Socio; });
     if (proprio == Soci.cend())
         return {};
-    if (SocioDelResto(Soci, Totale) != Socio)
-        return parte(proprio->Quota);
-    TDecimale altri;
-    for (const TQuotaSocio &s : Soci)
-        if (s.Socio != Socio)
-            altri += parte(s.Quota);
-    return Arrotonda(Importo) - altri;
+    return QuoteRipartite(Soci, Importo, Totale, Arrotonda).value(proprio - Soci.cbegin());
 }
 
 QString TestoTotaleQuoteSoci(const TDecimale &Totale)
@@ -231,12 +268,15 @@ void TQuadroRO2Soci::ripartisciRedditi()
         m_importo4119 = quota(ro2::ImportoContrassegno, r[rn::DominicaleImponibileCDIAP]) +
                         quota(ro2::ImportoContrassegno, r[rn::AgrarioImponibileCDIAP]) +
                         quota(ro2::ImportoContrassegno, r[rn::FabbricatiNonSoggetto]);
+        // the land of RN4, both kinds of income, and the buildings of RN6, each in the partner's column
         if (!c[ro2::Contrassegno].isEmpty()) {
             c.Svuota(ro2::ContrassegnoAlternativo);
             c.Scrivi(ro2::QuotaRigo4, quota(ro2::QuotaRigo4, r[rn::DominicaleImponibileCDIAP]));
+            c.Scrivi(ro2::QuotaRigo4Agrario, quota(ro2::QuotaRigo4Agrario, r[rn::AgrarioImponibileCDIAP]));
             c.Scrivi(ro2::QuotaRigo6, quota(ro2::QuotaRigo6, r[rn::FabbricatiImponibile]));
         } else {
             c.Scrivi(ro2::QuotaRigo4, 0);
+            c.Scrivi(ro2::QuotaRigo4Agrario, 0);
             c.Scrivi(ro2::QuotaRigo6, 0);
         }
         for (std::size_t n = 0; n < rn::CodiciRigo28.size(); ++n)
@@ -278,7 +318,7 @@ void TQuadroRO2Soci::Calcolo()
     if (!m_sas || !m_perditaSocieta.IsNegativo() || !m_ripreso)
         return;
     // The limited partners bear the loss by quota up to their capital; the rest of the loss goes to
-    // the other partners by quota among them, its rounding rest to one of them.
+    // the other partners by quota among them, the rounding rest shared out as QuoteRipartite does.
     const auto arrotonda = arrotondaCome(ro2::QuotaReddito);
     const TDecimale perdita = -m_perditaSocieta;
     const auto caricoAccomandante = [&](const TSocio &s) {

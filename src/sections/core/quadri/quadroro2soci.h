@@ -4,8 +4,8 @@
 /// share of the incomes, credits and losses of the income summary RN and of section CP; in a
 /// limited partnership (SAS) the loss of the limited partners ("B") is capped at their capital and
 /// the excess goes to all the other partners (general or not) by quota. Each share is rounded as its
-/// field rounds it, and when the quotas make the whole company the rounding rest goes to one
-/// partner (QuotaRipartita), so the partners' shares of every amount add up to it exactly.
+/// field rounds it, and when the quotas make the whole company the rounding rest is shared out unit
+/// by unit (QuoteRipartite), so the partners' shares of every amount add up to it exactly.
 
 #include "sections/core/campi/ro2.h"
 #include "sections/core/moduli/moduloquadro.h"
@@ -22,12 +22,14 @@ struct TQuotaSocio {
     int Socio = 0;
     TDecimale Quota;
 };
-/// The partner who takes the rounding rest of the shares of Soci, whose quotas are parts of Totale:
-/// the largest quota, the lowest number among equal ones; 0 when the quotas do not make Totale.
-int SocioDelResto(const QList<TQuotaSocio> &Soci, const TDecimale &Totale);
-/// The share of Socio in Importo: Importo x quota / Totale rounded by Arrotonda (0 for a quota of 0 or
-/// less). The partner who takes the rest gets the rounded amount less the others' rounded shares,
-/// so that the shares make the amount exactly.
+/// The shares of Soci (in their order) in Importo: Importo x quota / Totale rounded by Arrotonda (0 for
+/// a quota of 0 or less). When the quotas make Totale the shares make the rounded amount exactly: the
+/// units rounding left over (or took too much) go one at a time to the partners whose exact share
+/// lost (or gained) most by rounding, among equal ones to the larger quota and then to the lower
+/// number; every share stays within one unit of its exact value. A loss is shared by its size.
+QList<TDecimale> QuoteRipartite(const QList<TQuotaSocio> &Soci, const TDecimale &Importo, const TDecimale &Totale,
+                                const std::function<TDecimale(const TDecimale &)> &Arrotonda);
+/// The share of Socio in Importo, as QuoteRipartite gives it; 0 for a partner not among Soci.
 TDecimale QuotaRipartita(const QList<TQuotaSocio> &Soci, int Socio, const TDecimale &Importo, const TDecimale &Totale,
                          const std::function<TDecimale(const TDecimale &)> &Arrotonda);
 /// What is said of partners' quotas that add up to Totale instead of 100 %.

@@ -5,6 +5,7 @@
 #include "sections/core/campi/rm.h"
 #include "sections/core/campi/rq.h"
 #include "sections/core/campi/rt.h"
+#include "sections/core/campi/rw.h"
 
 #include "masks/core/definizione/conversione.h"
 #include "masks/core/definizione/tipiinput.h"
@@ -93,6 +94,12 @@ void TQuadroRX::Ripresa()
     c.Scrivi(DebitoRX16, 0);
     const auto sostitutive = d.Somme(cp::ImpostaSostitutiva, cp::SecondaImposta, cp::UlterioreImposta);
     c.Scrivi(DebitoRX21, sostitutive[0] + sostitutive[1] + sostitutive[2]);
+
+    // RX24: the IVAFE due of section RW (RW6 col. 5, on its first element), less the greater credits
+    // that section DI states for tax code 4043
+    const TDecimale ivafe = d.Somma(campi::rw::Riepilogo06Colonna5) -
+                            d.Somma(di::ImportoLimite, Uguale(di::CodiceTributo, QStringLiteral("4043")));
+    c.Scrivi(DebitoRX24, Massimo(ivafe, 0));
 }
 
 void TQuadroRX::Cambia(TImporto Campo, const TDecimale &Nuovo, const QString &Nome, const QString &Motivo)

@@ -1,7 +1,7 @@
 #pragma once
 /// @file
 /// Section RX (25): credits and excess payments of the return and how each is used. The debts of
-/// RX1, RX2 and RX16 are cleared, those of RX5, RX12 and RX21 taken over from RM, RQ and CP (the
+/// RX1, RX2 and RX16 are cleared, those of RX5, RX12, RX21 and RX24 taken over from RM, RQ, CP and RW (the
 /// lines of earlier editions RX3 and RX6, where they were, cleared); the fields the take-over and
 /// the calculation fill are read-only on the mask.
 ///

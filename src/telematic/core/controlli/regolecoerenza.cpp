@@ -19,7 +19,8 @@ const QRegularExpression Codice(QStringLiteral("^[A-Z]{2}[0-9A-Z]{6}$"));
 const QRegularExpression IntervalloRighi(QStringLiteral("^([A-Z]{2})([0-9]{3})-([0-9]{3})([0-9A-Z]{3})$"));
 const QRegularExpression ColonneAPasso(QStringLiteral("^([A-Z]{2}[0-9A-Z]{3})([0-9]{3})-([0-9]{3})/([0-9]+)$"));
 const QRegularExpression Gettone(QStringLiteral(
-    R"(\s*(@(?:\+[0-9]+)?|[A-Z]{2}[0-9]{3}-[0-9]{3}[0-9A-Z]{3}|[A-Z]{2}[0-9A-Z]{6}(?:/[0-9]+)?|[0-9]+(?:[.,][0-9]+)?|[-+*]))"));
+    R"(\s*(@(?:\+[0-9]+)?|[A-Z]{2}[0-9]{3}-[0-9]{3}[0-9A-Z]{3}(?:\[[^\]]*\])?|[A-Z]{2}[0-9A-Z]{6}(?:/[0-9]+)?(?:\[[^\]]*\])?|[0-9]+(?:[.,][0-9]+)?|[-+*]))"));
+const QString InizioMassimo = QStringLiteral("massimo(");
 
 struct EErroreRegola {
     QString Testo;
@@ -33,6 +34,43 @@ QString spostaColonna(const QString &Campo, int Passo)
     if (!numero || colonna + Passo < 0 || colonna + Passo > 999)
         throw EErroreRegola{QStringLiteral("la colonna di %1 non si sposta di %2").arg(Campo).arg(Passo)};
     return Campo.left(5) + QStringLiteral("%1").arg(colonna + Passo, 3, 10, QLatin1Char('0'));
+}
+
+// The filter of a reference, "[002=1,5;positivi]": the column of the line whose code selects it,
+// and the sign of the amounts taken.
+void filtro(const QString &Testo, TRiferimentoCampo &r)
+{
+    r.Filtro = Testo;
+    static const QRegularExpression colonna(QStringLiteral("^([0-9A-Z]{3})=([0-9A-Z]+(?:,[0-9A-Z]+)*)$"));
+    for (const QString &parte : Testo.mid(1, Testo.size() - 2).split(u';', Qt::SkipEmptyParts)) {
+        const QString p = parte.trimmed();
+        if (p == u"positivi" || p == u"negativi") {
+            if (r.Segno != 0)
+                throw EErroreRegola{QStringLiteral("segno ripetuto nel filtro: ") + Testo};
+            r.Segno = p == u"positivi" ? 1 : -1;
+        } else if (const auto m = colonna.match(p); m.hasMatch() && r.ColonnaFiltro.isEmpty()) {
+            r.ColonnaFiltro = m.captured(1);
+            r.CodiciFiltro = m.captured(2).split(u',');
+        } else {
+            throw EErroreRegola{QStringLiteral("filtro non valido: ") + Testo};
+        }
+    }
+    if (r.ColonnaFiltro.isEmpty() && r.Segno == 0)
+        throw EErroreRegola{QStringLiteral("filtro vuoto: ") + Testo};
+}
+
+TRiferimentoCampo riferimento(const QString &Testo, const QString &Campo);
+
+TRiferimentoCampo riferimentoConFiltro(const QString &Testo, const QString &Campo)
+{
+    const qsizetype parentesi = Testo.indexOf(u'[');
+    if (parentesi < 0)
+        return riferimento(Testo, Campo);
+    if (!Testo.endsWith(u']') || parentesi == 0)
+        throw EErroreRegola{QStringLiteral("campo non valido: ") + Testo};
+    TRiferimentoCampo r = riferimento(Testo.left(parentesi), Campo);
+    filtro(Testo.mid(parentesi), r);
+    return r;
 }
 
 TRiferimentoCampo riferimento(const QString &Testo, const QString &Campo)
@@ -62,8 +100,9 @@ TRiferimentoCampo riferimento(const QString &Testo, const QString &Campo)
 QString testoRiferimento(const TRiferimentoCampo &r)
 {
     if (r.Modulo > 0)
-        return r.Codice + QStringLiteral(" del modulo %1").arg(r.Modulo);
-    return r.RigoA > 0 ? r.Codice.left(5) + QStringLiteral("-%1").arg(r.RigoA, 3, 10, QLatin1Char('0')) + r.Codice.mid(5) : r.Codice;
+        return r.Codice + r.Filtro + QStringLiteral(" del modulo %1").arg(r.Modulo);
+    return (r.RigoA > 0 ? r.Codice.left(5) + QStringLiteral("-%1").arg(r.RigoA, 3, 10, QLatin1Char('0')) + r.Codice.mid(5) : r.Codice) +
+           r.Filtro;
 }
 
 TDecimale numero(const QString &Testo)
@@ -74,7 +113,42 @@ TDecimale numero(const QString &Testo)
     return v;
 }
 
-// Terms added and subtracted: CODE, number, number * CODE.
+TEspressioneRegola espressione(const QString &Testo, const QString &Campo);
+
+// "massimo(A; B)": the greatest of the expressions between the brackets, each read as a whole.
+TTermineRegola massimo(const QString &Gettone, const QString &Campo)
+{
+    TTermineRegola t;
+    QStringList parti;
+    int profondita = 0;
+    qsizetype inizio = InizioMassimo.size();
+    for (qsizetype k = inizio; k < Gettone.size() - 1; ++k) {
+        if (Gettone[k] == u'(')
+            ++profondita;
+        else if (Gettone[k] == u')')
+            --profondita;
+        else if (Gettone[k] == u';' && profondita == 0) {
+            parti << Gettone.mid(inizio, k - inizio);
+            inizio = k + 1;
+        }
+    }
+    parti << Gettone.mid(inizio, Gettone.size() - 1 - inizio);
+    if (parti.size() < 2)
+        throw EErroreRegola{QStringLiteral("massimo di una sola espressione: ") + Gettone};
+    for (const QString &p : std::as_const(parti))
+        t.Massimo.push_back(espressione(p, Campo));
+    return t;
+}
+
+QString testoMassimo(const TTermineRegola &t)
+{
+    QStringList parti;
+    for (const TEspressioneRegola &e : t.Massimo)
+        parti << e.Testo;
+    return InizioMassimo + parti.join(QStringLiteral("; ")) + u')';
+}
+
+// Terms added and subtracted: CODE, number, number * CODE, massimo(...).
 TEspressioneRegola espressione(const QString &Testo, const QString &Campo)
 {
     QStringList gettoni;
@@ -82,6 +156,23 @@ TEspressioneRegola espressione(const QString &Testo, const QString &Campo)
     while (i < Testo.size()) {
         if (Testo.mid(i).trimmed().isEmpty())
             break;
+        while (Testo[i].isSpace())
+            ++i;
+        if (QStringView(Testo).mid(i).startsWith(InizioMassimo)) {
+            int profondita = 0;
+            qsizetype fine = i + InizioMassimo.size() - 1;
+            for (; fine < Testo.size(); ++fine) {
+                if (Testo[fine] == u'(')
+                    ++profondita;
+                else if (Testo[fine] == u')' && --profondita == 0)
+                    break;
+            }
+            if (fine >= Testo.size())
+                throw EErroreRegola{QStringLiteral("manca la parentesi chiusa: ") + Testo};
+            gettoni << Testo.mid(i, fine + 1 - i);
+            i = fine + 1;
+            continue;
+        }
         const auto m = Gettone.match(Testo, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch())
             throw EErroreRegola{QStringLiteral("espressione non valida: ") + Testo};
@@ -114,7 +205,7 @@ TEspressioneRegola espressione(const QString &Testo, const QString &Campo)
             if (k + 1 < gettoni.size() && gettoni[k + 1] == u"*") {
                 if (k + 2 >= gettoni.size())
                     throw EErroreRegola{QStringLiteral("manca il campo dopo *: ") + Testo};
-                t.Campo = riferimento(gettoni[k + 2], Campo);
+                t.Campo = riferimentoConFiltro(gettoni[k + 2], Campo);
                 testo << g + QStringLiteral(" * ") + testoRiferimento(*t.Campo);
                 k += 3;
             } else {
@@ -123,9 +214,14 @@ TEspressioneRegola espressione(const QString &Testo, const QString &Campo)
             }
         } else if (g == u"*") {
             throw EErroreRegola{QStringLiteral("* senza numero: ") + Testo};
+        } else if (g.startsWith(InizioMassimo)) {
+            t = massimo(g, Campo);
+            t.Coefficiente = segno;
+            testo << testoMassimo(t);
+            ++k;
         } else {
             t.Coefficiente = segno;
-            t.Campo = riferimento(g, Campo);
+            t.Campo = riferimentoConFiltro(g, Campo);
             testo << testoRiferimento(*t.Campo);
             ++k;
         }
@@ -145,7 +241,7 @@ QList<TCondizioneRegola> condizioni(const QString &Testo, const QString &Campo)
         TCondizioneRegola c;
         if (p.startsWith(QLatin1String("presente ")) || p.startsWith(QLatin1String("assente "))) {
             c.Tipo = p.startsWith(u'p') ? TCondizioneRegola::Presente : TCondizioneRegola::Assente;
-            c.Campo = riferimento(p.section(u' ', 1).trimmed(), Campo);
+            c.Campo = riferimentoConFiltro(p.section(u' ', 1).trimmed(), Campo);
             lista << c;
             continue;
         }
@@ -219,6 +315,13 @@ void aggiungiBlocco(const TBlocco &b, TRegoleCoerenza &Regole)
         throw EErroreRegola{conValore ? QStringLiteral("manca il valore") : QStringLiteral("il tipo non vuole un valore")};
     if (b.Chiavi.contains(QStringLiteral("avviso")) && valore("avviso") != u"si")
         throw EErroreRegola{QStringLiteral("avviso vale solo si")};
+    int modulo = 0;
+    if (b.Chiavi.contains(QStringLiteral("modulo"))) {
+        bool numero = false;
+        modulo = valore("modulo").toInt(&numero);
+        if (!numero || modulo <= 0)
+            throw EErroreRegola{QStringLiteral("modulo non valido: ") + valore("modulo")};
+    }
     for (const QString &campo : campiIntestazione(b.Intestazione)) {
         TRegolaCoerenza r;
         r.Riga = b.Riga;
@@ -230,6 +333,9 @@ void aggiungiBlocco(const TBlocco &b, TRegoleCoerenza &Regole)
         const TRiferimentoCampo c = riferimento(campo, QString());
         r.Campo = c.Codice;
         r.RigoA = c.RigoA;
+        if (modulo > 0 && r.RigoA > 0)
+            throw EErroreRegola{QStringLiteral("il modulo vale per un campo, non per un intervallo di righi")};
+        r.Modulo = modulo;
         const QString proprio = r.RigoA > 0 ? QString() : r.Campo;
         if (conValore)
             r.Valore = espressione(valore("valore"), proprio);
@@ -243,6 +349,20 @@ void aggiungiBlocco(const TBlocco &b, TRegoleCoerenza &Regole)
             r.Tolleranza = numero(valore("tolleranza"));
         Regole.Regole << r;
     }
+}
+
+// A code of the file among those of a filter: as text, or as numbers when both are ("01" is "1").
+bool codiceAmmesso(const QString &Valore, const QStringList &Codici)
+{
+    const QString v = Valore.trimmed();
+    if (v.isEmpty())
+        return false;
+    TDecimale numero;
+    const bool conNumero = TDecimale::Leggi(v, numero);
+    return std::any_of(Codici.cbegin(), Codici.cend(), [&](const QString &c) {
+        TDecimale altro;
+        return c == v || (conNumero && TDecimale::Leggi(c, altro) && altro == numero);
+    });
 }
 
 // Half a euro for every value read, each by its coefficient: what rounding to whole euros can move.
@@ -277,6 +397,16 @@ public:
     {
         TValore v;
         for (const TTermineRegola &t : e.Termini) {
+            if (!t.Massimo.empty()) {
+                std::optional<TValore> maggiore;
+                for (const TEspressioneRegola &m : t.Massimo)
+                    if (const TValore x = espressione(m); !maggiore || x.Importo > maggiore->Importo)
+                        maggiore = x;
+                v.Importo += t.Coefficiente * maggiore->Importo;
+                v.Margine += t.Coefficiente.Abs() * maggiore->Margine;
+                v.Letti += maggiore->Letti;
+                continue;
+            }
             if (!t.Campo) {
                 v.Importo += t.Coefficiente;
                 continue;
@@ -317,6 +447,18 @@ private:
 std::optional<TViolazioneRegola> valuta(const TRegolaCoerenza &r, const TValoriDichiarazione &Valori, int Modulo)
 {
     const TRiferimentoCampo proprio{r.Campo, r.RigoA};
+    if (r.Modulo > 0 && Modulo != r.Modulo) {
+        // the total of every module sits in the rule's module: another module does not carry it
+        if (!Valori.Presente(r.Campo, Modulo))
+            return std::nullopt;
+        TViolazioneRegola x;
+        x.Modulo = Modulo;
+        x.Campo = r.NomeCampo();
+        x.Valore = Valori.Importo(r.Campo, Modulo);
+        x.Presente = x.FuoriModulo = true;
+        x.Regola = &r;
+        return x;
+    }
     const TValutazione v(Valori, proprio.Sezione(), Modulo);
     if (!std::all_of(r.Condizioni.cbegin(), r.Condizioni.cend(), [&v](const TCondizioneRegola &c) { return v.condizione(c); }))
         return std::nullopt;
@@ -421,7 +563,7 @@ TRegoleCoerenza LeggiRegoleCoerenza(const QString &Testo)
     };
     static const QSet<QString> chiavi = {QStringLiteral("tipo"),       QStringLiteral("valore"),     QStringLiteral("se"),
                                          QStringLiteral("dato"),       QStringLiteral("avviso"),     QStringLiteral("tolleranza"),
-                                         QStringLiteral("catalogo"),   QStringLiteral("motivo")};
+                                         QStringLiteral("modulo"),     QStringLiteral("catalogo"),   QStringLiteral("motivo")};
     const QStringList righe = Testo.split(u'\n');
     for (qsizetype n = 0; n < righe.size(); ++n) {
         const QString riga = righe[n].trimmed();
@@ -518,10 +660,17 @@ TValoriDichiarazione::TSomma TValoriDichiarazione::Somma(const TRiferimentoCampo
         const auto i = m_campi.constFind(codice);
         if (i == m_campi.cend())
             continue;
+        const auto filtro = m_campi.constFind(codice.left(5) + Campo.ColonnaFiltro);
         for (auto m = i->cbegin(); m != i->cend(); ++m) {
             if (Modulo && m.key() != *Modulo)
                 continue;
-            s.Valore += TDecimale::DaTesto(m.value());
+            if (!Campo.ColonnaFiltro.isEmpty() &&
+                (filtro == m_campi.cend() || !codiceAmmesso(filtro->value(m.key()), Campo.CodiciFiltro)))
+                continue;
+            TDecimale v = TDecimale::DaTesto(m.value());
+            if ((Campo.Segno > 0 && !(v > 0)) || (Campo.Segno < 0 && !v.IsNegativo()))
+                continue;
+            s.Valore += Campo.Segno < 0 ? -v : v;
             ++s.Letti;
         }
     }
@@ -533,6 +682,12 @@ QString TViolazioneRegola::Testo() const
     if (!Regola)
         return {};
     const TRegolaCoerenza &r = *Regola;
+    if (FuoriModulo)
+        return QStringLiteral("%1 del modulo %2 vale %3: è il totale di tutti i moduli e va compilato solo nel modulo %4")
+            .arg(Campo)
+            .arg(Modulo)
+            .arg(Valore.Testo())
+            .arg(r.Modulo);
     QString t;
     switch (r.Tipo) {
     case TTipoRegola::Coppia:
@@ -544,7 +699,8 @@ QString TViolazioneRegola::Testo() const
         break;
     default:
         t = QStringLiteral("%1 vale %2: %3").arg(Campo, Valore.Testo(), r.Relazione());
-        if (r.Valore.Termini.size() != 1 || r.Valore.Termini[0].Campo || r.Tipo == TTipoRegola::Positivo)
+        if (r.Valore.Termini.size() != 1 || r.Valore.Termini[0].Campo || !r.Valore.Termini[0].Massimo.empty() ||
+            r.Tipo == TTipoRegola::Positivo)
             t += QStringLiteral(", che vale ") + Atteso.Testo();
         break;
     }
@@ -564,6 +720,8 @@ QList<TViolazioneRegola> ValutaRegoleCoerenza(const TRegoleCoerenza &Regole, con
         if (r.RigoA == 0) {
             // the modules of the field's section: each is checked with its own fields
             moduli = Valori.Moduli(r.Campo.left(2));
+            if (r.Modulo > 0 && !moduli.contains(r.Modulo))
+                moduli.insert(std::lower_bound(moduli.begin(), moduli.end(), r.Modulo), r.Modulo);
             if (moduli.isEmpty())
                 moduli = {1};
         }

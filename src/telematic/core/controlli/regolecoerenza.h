@@ -9,6 +9,8 @@
 // each value it reads (or the tolerance the rule gives). A field of a section with several modules
 // (RT, RS, RV) is checked module by module against the fields of its own section in that module;
 // fields of other sections count as the sum over all their modules, or as the module the rule names.
+// A total of every module that the first module holds (RH, RM) is checked there alone, and any
+// other module that carries it breaks the rule.
 
 #include "foundation/core/valori/decimale.h"
 
@@ -20,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 enum class TTipoRegola : quint8 { Uguale, Massimo, Minimo, Maggiore, Positivo, Coppia, Assente, Esclusa };
 
@@ -29,16 +32,25 @@ enum class TGravitaRegola : quint8 { Blocca, Chiede, Avvisa };
 
 // A field of the file, or the sum of a column over a range of lines (RO010-018012: lines 10 to 18);
 // "RL003002/1" is the field of module 1 only (a section whose first module holds the totals).
+// "RH001-006004[002=1,5;positivi]" sums only the lines whose column 002 holds one of the codes,
+// and of them only the amounts above zero ("negativi": those below, as absolute values).
 struct TRiferimentoCampo {
     QString Codice;  // the code of the first line
     int RigoA = 0;   // > 0: the last line of the range
     int Modulo = 0;  // > 0: that module only
+    QString ColonnaFiltro;  // the column of the same line whose code selects it ("002")
+    QStringList CodiciFiltro;
+    int Segno = 0;  // > 0 the positive amounts only, < 0 the negative ones as absolute values
+    QString Filtro;  // as written, "[002=1,5;positivi]"
     QString Sezione() const { return Codice.left(2); }
 };
+
+struct TEspressioneRegola;
 
 struct TTermineRegola {
     TDecimale Coefficiente{1};
     std::optional<TRiferimentoCampo> Campo;  // none: the term is the constant Coefficiente
+    std::vector<TEspressioneRegola> Massimo;  // not empty: the term is the greatest of these
 };
 
 struct TEspressioneRegola {
@@ -63,6 +75,7 @@ struct TRegolaCoerenza {
     bool Calcolato = true;
     bool Avviso = false;
     std::optional<TDecimale> Tolleranza;
+    int Modulo = 0;  // > 0: checked in that module alone, to be absent from the others
     QString Catalogo, Motivo;
     int Riga = 0;  // the line of its header in the data file
 
@@ -120,6 +133,7 @@ struct TViolazioneRegola {
     QString Campo;  // the field checked (the rule's name for a range)
     TDecimale Valore, Atteso;
     bool Presente = false, AltroPresente = false;
+    bool FuoriModulo = false;  // a total of the rule's module carried by another module
     const TRegolaCoerenza *Regola = nullptr;
     TGravitaRegola Gravita() const { return Regola ? Regola->Gravita() : TGravitaRegola::Blocca; }
     // "RF066001 vale -4000, deve essere uguale a RF063001 - RF064004 - RF065001, che vale 1000".

@@ -730,8 +730,11 @@ void TCreaTelematico::ScrivoGenerico()
                 primo = false;
             }
             if (Num_Quadro != corrente) {
-                ScrivoGenerico_Posizionale(corrente);
-                ScrivoRecordHd();
+                // a record filled to its last slot is written already: no empty one after it
+                if (contatore > 1) {
+                    ScrivoGenerico_Posizionale(corrente);
+                    ScrivoRecordHd();
+                }
                 contatore = 1;
                 corrente = Num_Quadro;
             }

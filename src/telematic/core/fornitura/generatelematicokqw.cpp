@@ -592,14 +592,15 @@ void TQuadriKQW::rigaRO2(TDataSet *r)
     campo(m, c("010"), testoColonnaRiga(r, QStringLiteral("qualifica")));
     campo(m, c("011"), testoColonnaRiga(r, QStringLiteral("ro2_116")));
     // Each share goes in the column that means it: the withholdings attributed to the partner
-    // (col. 12), the buildings' income (col. 13, RN6) and the owner's land income (col. 15, RN4), and
-    // the amount RN sets aside for col. 16. The line has no column for the share of the income or
-    // loss, of the taxes paid abroad, of RN10 or of the minimum income: each partner's income follows
-    // from RN and the quota of col. 8, and those shares stay in the partners' statement.
+    // (col. 12), the buildings' income (col. 13, RN6) and the land's dominical and agrarian incomes
+    // (cols. 15 and 16, RN4). The line has no column for the share of the income or loss, of the
+    // taxes paid abroad and the credits, of RN10, of the minimum income or of the amount RN sets
+    // aside: each partner's income follows from RN and the quota of col. 8, and those shares stay in
+    // the partners' statement.
     campo(m, c("012"), testoColonnaRiga(r, QStringLiteral("p5")));
     campo(m, c("013"), testoColonnaRiga(r, QStringLiteral("ro2_3118")));
     campo(m, c("015"), testoColonnaRiga(r, QStringLiteral("ro2_2118")));
-    campo(m, c("016"), testoColonnaRiga(r, QStringLiteral("n13_1")));
+    campo(m, c("016"), testoColonnaRiga(r, QStringLiteral("ro2_3119")));
 }
 
 void TQuadriKQW::RO()
