@@ -30,7 +30,7 @@ namespace {
 
 // The rows of a copy are read as data: a heading, settings and sequences are recognised, every row
 // is whole and of the archive's schema, anything else refuses the copy.
-static QStringList righeLette(const QByteArray &testo)
+static QStringList righeLette(const QByteArray &testo, qint64 rigaMassima = qint64{64} * 1024 * 1024)
 {
     QBuffer b;
     b.setData(testo);
@@ -41,7 +41,7 @@ static QStringList righeLette(const QByteArray &testo)
     d.Righe = [&](const QByteArray &r) { lette << QString::fromUtf8(r); };
     d.FineTabella = [&] { lette << QStringLiteral("fine"); };
     d.Sequenza = [&](const QString &s, qint64 v, bool c) { lette << s + u'=' + QString::number(v) + (c ? u'+' : u'-'); };
-    LeggiDatiCopiaPostgres(b, QStringLiteral("fiscali"), d);
+    LeggiDatiCopiaPostgres(b, QStringLiteral("fiscali"), d, rigaMassima);
     return lette;
 }
 
@@ -76,9 +76,15 @@ TEST(CopiaPostgres, RigheLetteComeDati)
         {"altra codifica", "SET client_encoding = 'SJIS';\n"},
         {"sequenza di un altro schema", "SELECT pg_catalog.setval('altro.s', 1, true);\n"},
         {"righe non terminate", copia + "1\tx\n"},
+        {"fine delle righe alla fine di una riga", copia + "1\tx\\.\n2\ty\n\\.\n"},
+        {"fine delle righe in una riga", copia + "1\tx\\.y\n\\.\n"},
+        {"riga unita alla seguente", copia + "1\tx\\\n2\ty\n\\.\n"},
+        {"riga oltre il limite", copia + "1\t" + QByteArray(100, 'x') + "\n\\.\n"},
     };
     for (const auto &r : rifiutati)
-        EXPECT_THROW(righeLette(r.testo), EBackupRifiutato) << r.caso;
+        EXPECT_THROW(righeLette(r.testo, 100), EBackupRifiutato) << r.caso;
+    // a row of the limit, its line end beyond it, passes
+    EXPECT_EQ(righeLette(copia + "1\t" + QByteArray(98, 'x') + "\n\\.\n", 100).size(), 3);
 }
 
 TEST(CopiaPostgres, SoloOggettiDellArchivioNellIndice)
