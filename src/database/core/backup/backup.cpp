@@ -4,6 +4,7 @@
 #include "database/core/backup/filebackup.h"
 #include "database/core/connessione/erroredb.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/file/scritturafile.h"
@@ -207,7 +208,9 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
     std::unique_ptr<TLocks> blocco;
     const auto rilascia = qScopeGuard([&] {
         if (blocco) {
-            blocco->EndLockFull(1000);
+            // the keys taken go back to their holders unless the archive was replaced
+            if (!blocco->EndLockFullRevoca(esito, 1000))
+                qCWarning(lcSQL).noquote() << "Ripristino: blocchi delle altre postazioni non restituiti," << NomeDatabase;
             // closed, its session ends: a lock not released goes with it
             blocco->ChiudiTabellaLocks();
         }
@@ -300,7 +303,7 @@ TListaUtentiConnessi GetListaUtentiConnessi()
             for (const TVoceLock &v : *altre)
                 lista << TUtenteConnesso{v.Computer.isEmpty() ? QStringLiteral("Altra postazione") : v.Computer,
                                          v.Applicazione.isEmpty() ? QStringLiteral("nessun dato in uso") : v.Applicazione,
-                                         QStringLiteral("sessione ") + QString::number(v.Sessione), v.NomeUtente};
+                                         QStringLiteral("sessione ") + QString::number(v.Sessione), v.NomeUtente, v.Dal};
         }
         return lista;
     } catch (...) {

@@ -33,9 +33,11 @@ struct TColonnaDb {
     QString Dichiarato;  // the declared type as the backend gives it
 };
 
-// One connection to the current database: workstation, program, process and login.
+// One connection to the current database: workstation, program, process and login, and since
+// when it is connected (invalid when the backend cannot say).
 struct TUtenteConnesso {
     QString HostName, ProgramName, HostProcess, LoginName;
+    QDateTime Dal;
 };
 using TListaUtentiConnessi = QList<TUtenteConnesso>;
 

@@ -361,7 +361,7 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
     TListaUtentiConnessi lista;
     for (const QVariantList &r :
          LeggiRighe(db, QStringLiteral("select coalesce(client_hostname, host(client_addr), ''), application_name, "
-                                       "cast(pid as text), usename from pg_stat_activity "
+                                       "cast(pid as text), usename, cast(extract(epoch from backend_start) as bigint) from pg_stat_activity "
                                        "where datname = current_database() and (backend_type = 'client backend' or "
                                        "(backend_type is null and usesysid is not null)) order by pid")))
     {
@@ -370,10 +370,11 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
         // "program#pid" names a connection of this program family: the process is the user's.
         const QString nome = r[1].toString();
         const qsizetype cancelletto = nome.lastIndexOf(u'#');
+        const QDateTime dal = r[4].isNull() ? QDateTime() : QDateTime::fromSecsSinceEpoch(r[4].toLongLong());
         if (cancelletto > 0)
-            lista << TUtenteConnesso{r[0].toString(), nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString()};
+            lista << TUtenteConnesso{r[0].toString(), nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString(), dal};
         else
-            lista << TUtenteConnesso{r[0].toString(), nome, r[2].toString(), r[3].toString()};
+            lista << TUtenteConnesso{r[0].toString(), nome, r[2].toString(), r[3].toString(), dal};
     }
     return lista;
 }
