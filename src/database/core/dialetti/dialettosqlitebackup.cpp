@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -21,7 +22,6 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -116,36 +116,64 @@ void copiaPagine(const TConnessioneRaw &da, const TConnessioneRaw &a, const QStr
     TBackupPagine(da, a, file).Completa(file);
 }
 
+// The inode number of a file as the kernel's list of locks names it: that of this process's own
+// descriptor on it where it has one (a layered file system may show another number to stat()).
+QByteArray inodeDeiBlocchi(const QString &file, ino_t daStat)
+{
+    const QString vero = QFileInfo(file).canonicalFilePath();
+    const QDir descrittori(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descrittori.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (vero.isEmpty() || QFileInfo(descrittori.filePath(fd)).symLinkTarget() != vero)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (info.open(QIODevice::ReadOnly))
+            for (const QByteArray &riga : info.readAll().split('\n'))
+                if (riga.startsWith("ino:"))
+                    return riga.mid(4).trimmed();
+    }
+    return QByteArray::number(static_cast<qulonglong>(daStat));
+}
+
 // The processes of this computer that hold the archive's write lock. In write-ahead-log mode
 // SQLite takes it as a lock of its process on byte 120 of the shared-memory file, which the
 // kernel lists with its holder; the list is read, because opening that file here and closing it
-// would drop this process's own locks on it. This process is left out.
+// would drop this process's own locks on it. The file is told by its device and inode, or by its
+// inode alone where the device the list names is not stat()'s. This process is left out.
 QList<TTitolareArchivio> titolariScrittura(const QString &archivio)
 {
     QList<TTitolareArchivio> titolari;
-    struct stat memoria = {};
-    if (::stat(QFile::encodeName(archivio + QStringLiteral("-shm")).constData(), &memoria) != 0)
+    const QString memoria = QFileInfo(archivio + QStringLiteral("-shm")).absoluteFilePath();
+    struct stat st = {};
+    if (::stat(QFile::encodeName(memoria).constData(), &st) != 0)
         return titolari;
     QFile elenco(QStringLiteral("/proc/locks"));
     if (!elenco.open(QIODevice::ReadOnly))
         return titolari;
-    const QByteArray file = QByteArray::number(major(memoria.st_dev), 16).rightJustified(2, '0') + ':' +
-                            QByteArray::number(minor(memoria.st_dev), 16).rightJustified(2, '0') + ':' +
-                            QByteArray::number(static_cast<qulonglong>(memoria.st_ino));
+    // the kernel's encoding of a device number
+    const quint64 dev = st.st_dev;
+    const quint64 maggiore = ((dev >> 8) & 0xfff) | ((dev >> 32) & ~quint64{0xfff});
+    const quint64 minore = (dev & 0xff) | ((dev >> 12) & ~quint64{0xff});
+    const QByteArray dispositivo = QByteArray::number(maggiore, 16).rightJustified(2, '0') + ':' +
+                                   QByteArray::number(minore, 16).rightJustified(2, '0') + ':';
+    const QByteArray inode = inodeDeiBlocchi(memoria, st.st_ino);
     const qint64 proprio = QCoreApplication::applicationPid();
-    QList<qint64> processi;
+    QList<qint64> esatti, perInode;
     // "1: POSIX  ADVISORY  WRITE 4242 fe:00:1234 120 120"; a waiter's line carries "->"
     for (const QByteArray &riga : elenco.readAll().split('\n')) {
         const QList<QByteArray> c = riga.simplified().split(' ');
-        if (c.size() < 8 || c[1] != "POSIX" || c[3] != "WRITE" || c[5] != file)
+        if (c.size() < 8 || c[1] != "POSIX" || c[3] != "WRITE" || !c[5].endsWith(':' + inode))
             continue;
         bool ok = false, okInizio = false;
         const qint64 processo = c[4].toLongLong(&ok);
         const qint64 inizio = c[6].toLongLong(&okInizio);
         const qint64 fine = c[7] == "EOF" ? std::numeric_limits<qint64>::max() : c[7].toLongLong();
-        if (ok && okInizio && processo > 0 && processo != proprio && inizio <= 120 && fine >= 120 && !processi.contains(processo))
-            processi << processo;
+        if (!ok || !okInizio || processo <= 0 || processo == proprio || inizio > 120 || fine < 120)
+            continue;
+        QList<qint64> &lista = c[5] == dispositivo + inode ? esatti : perInode;
+        if (!lista.contains(processo))
+            lista << processo;
     }
+    const QList<qint64> processi = esatti.isEmpty() ? perInode : esatti;
     // the boot's time, for the start of each process
     qint64 avvioSistema = 0;
     QFile stato(QStringLiteral("/proc/stat"));
