@@ -95,7 +95,7 @@ QString descriviTitolare(const TTitolareArchivio &t, const QList<TVoceLock> &ses
         if (t.Processo > 0 && s.Processo == t.Processo && !(s.NomeUtente.isEmpty() && s.Computer.isEmpty()))
             chi = s.NomeUtente + QStringLiteral(" - ") + s.Computer;
     if (chi.isEmpty())
-        chi = t.Computer.isEmpty() ? QStringLiteral("collegamento locale al server") : t.Computer;
+        chi = t.Computer.isEmpty() ? QStringLiteral("computer non indicato dal server") : t.Computer;
     QStringList parti;
     if (!t.Programma.isEmpty())
         parti << QStringLiteral("programma ") + t.Programma;

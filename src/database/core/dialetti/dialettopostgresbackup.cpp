@@ -202,6 +202,13 @@ private:
     QProcess &m_processo;
 };
 
+// The computer of a session as pg_stat_activity shows it: its name or address; through the local
+// socket, the server itself; empty where the server does not show it to this role.
+QString computerSessionePostgres(const QString &computer, const QVariant &porta)
+{
+    return computer.isEmpty() && !porta.isNull() && porta.toInt() == -1 ? QStringLiteral("collegamento locale al server") : computer;
+}
+
 // The sessions that hold a lock on a table of the schema (a workstation inside its save), with
 // their role, computer and program, since when they are connected and since when their transaction
 // is open.
@@ -211,14 +218,14 @@ QList<TTitolareArchivio> titolariSchema(QSqlDatabase &db, const QString &schema)
     for (const QVariantList &r :
          LeggiRighe(db, QStringLiteral("select a.pid, coalesce(a.usename, ''), coalesce(a.client_hostname, host(a.client_addr), ''), "
                                        "coalesce(a.application_name, ''), cast(extract(epoch from a.backend_start) as bigint), "
-                                       "cast(extract(epoch from a.xact_start) as bigint) from pg_stat_activity a "
+                                       "cast(extract(epoch from a.xact_start) as bigint), a.client_port from pg_stat_activity a "
                                        "where a.pid <> pg_backend_pid() and a.pid in (select l.pid from pg_locks l "
                                        "join pg_class c on c.oid = l.relation join pg_namespace n on n.oid = c.relnamespace "
                                        "where n.nspname = ? and l.granted) order by a.xact_start, a.pid"),
                     {schema})) {
         TTitolareArchivio t;
         t.Ruolo = r[1].toString();
-        t.Computer = r[2].toString();
+        t.Computer = computerSessionePostgres(r[2].toString(), r[6]);
         // "program#pid" names a workstation of this program family and its process
         const QString nome = r[3].toString();
         const qsizetype cancelletto = nome.lastIndexOf(u'#');
@@ -493,7 +500,8 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
     TListaUtentiConnessi lista;
     for (const QVariantList &r :
          LeggiRighe(db, QStringLiteral("select coalesce(client_hostname, host(client_addr), ''), application_name, "
-                                       "cast(pid as text), usename, cast(extract(epoch from backend_start) as bigint) from pg_stat_activity "
+                                       "cast(pid as text), usename, cast(extract(epoch from backend_start) as bigint), client_port "
+                                       "from pg_stat_activity "
                                        "where datname = current_database() and (backend_type = 'client backend' or "
                                        "(backend_type is null and usesysid is not null)) order by pid")))
     {
@@ -503,10 +511,11 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
         const QString nome = r[1].toString();
         const qsizetype cancelletto = nome.lastIndexOf(u'#');
         const QDateTime dal = r[4].isNull() ? QDateTime() : QDateTime::fromSecsSinceEpoch(r[4].toLongLong());
+        const QString computer = computerSessionePostgres(r[0].toString(), r[5]);
         if (cancelletto > 0)
-            lista << TUtenteConnesso{r[0].toString(), nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString(), dal};
+            lista << TUtenteConnesso{computer, nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString(), dal};
         else
-            lista << TUtenteConnesso{r[0].toString(), nome, r[2].toString(), r[3].toString(), dal};
+            lista << TUtenteConnesso{computer, nome, r[2].toString(), r[3].toString(), dal};
     }
     return lista;
 }

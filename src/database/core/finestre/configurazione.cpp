@@ -430,7 +430,7 @@ bool TConfigForm::AltreConnessioniEsistenti()
                 dettagli << QStringLiteral("utente ") + u.LoginName;
             if (u.Dal.isValid())
                 dettagli << QStringLiteral("collegato dal ") + u.Dal.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
-            righe << (u.HostName.isEmpty() ? QStringLiteral("collegamento locale al server") : u.HostName) + QStringLiteral(" * ") +
+            righe << (u.HostName.isEmpty() ? QStringLiteral("computer non indicato dal server") : u.HostName) + QStringLiteral(" * ") +
                          u.ProgramName + (dettagli.isEmpty() ? QString() : QStringLiteral(" (") + dettagli.join(QStringLiteral(", ")) + u')');
         }
         righe << QStringLiteral("Procedere comunque con il ripristino del database?");
