@@ -5,8 +5,14 @@
 // "giornaliero" makes the day's start-up backup in the archive's backup folder. It prints
 // "A META" when it stops; resumed, it answers 0 when its backup was written. PostgreSQL connects
 // with the PG* environment variables.
+// Two moments start as the program does on the computer PC-TRE, making the run's temporary folder,
+// and print "CARTELLA <folder>" first: "ripristino" restores <file> and stops for good in the wait for an
+// archive held by another workstation, printing "IN ATTESA"; "vivo" only waits to be killed.
 #include "database/core/backup/backup.h"
 #include "database/core/backup/backupgiornaliero.h"
+#include "database/core/lock/attesalock.h"
+#include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/configurazione/infosistema.h"
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>
@@ -38,8 +44,29 @@ int main(int argc, char **argv)
         return 2;
     TDBParams p = ParametriArchivioProva(a[1], a[2], a[3]);
     p.CartellaSQLite = a[2];
-    if (!ConnettiPostazioneProva(p, QStringLiteral("PC-DUE")))
+    const bool avvio = a[4] == QLatin1String("ripristino") || a[4] == QLatin1String("vivo");
+    if (avvio)
+        LeggiInfoSistema(PrgConf.AppInfo);
+    // a computer of its own: starting, a program clears the locks its computer left
+    if (!ConnettiPostazioneProva(p, avvio ? QStringLiteral("PC-TRE") : QStringLiteral("PC-DUE")))
         return 1;
+    if (avvio) {
+        ImpostaCartelleApplicazione();
+        CreaCartelleApplicazione();
+        std::printf("CARTELLA %s\n", qPrintable(PrgConf.Dirs.Temp));
+        std::fflush(stdout);
+        ImpostaFinestraAttesaLock([](TAttesaLock &) -> bool {
+            std::puts("IN ATTESA");
+            std::fflush(stdout);
+            for (;;)
+                QThread::sleep(1);
+        });
+        if (a[4] == QLatin1String("vivo"))
+            for (;;)
+                QThread::sleep(1);
+        RestoreDatabase(p.Database, a[5]);
+        return 3;
+    }
     momento() = a[4];
     riprende() = a.size() > 6 && a[6] == QLatin1String("riprende");
     QLoggingCategory::setFilterRules(QStringLiteral("redditi.backup.sostituzione.info=true"));

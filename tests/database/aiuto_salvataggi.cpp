@@ -5,7 +5,8 @@
 // "continui": a save every 20 ms, "avviato" printed after the first, until it is killed, or with
 // the test that started it (a test that dies leaves it not running). "richiesta": prints "preso",
 // then saves once per line on standard input, printing "salvato" or "rifiutato", and ends with the
-// input.
+// input; the line "sospendi" starts a save that stops inside its transaction, its row written,
+// printing "in transazione", and ends it at the next line.
 // What it would have shown its user goes to standard error. PostgreSQL connects with the PG*
 // environment variables.
 #include "database/core/connessione/unidb.h"
@@ -44,8 +45,21 @@ int main(int argc, char **argv)
     if (a[5] == QLatin1String("richiesta")) {
         ScriviAlTest("preso");
         std::string riga;
-        for (int n = 1; std::getline(std::cin, riga); ++n)
-            ScriviAlTest(salva(dichiarante, n) ? "salvato" : "rifiutato");
+        for (int n = 1; std::getline(std::cin, riga); ++n) {
+            if (riga != "sospendi") {
+                ScriviAlTest(salva(dichiarante, n) ? "salvato" : "rifiutato");
+                continue;
+            }
+            TLivelloTransazione livello;
+            if (!livello.Iniziato() || !VerificaLockScrittura(dichiarante, QStringLiteral("Il quadro non è stato salvato.")) ||
+                !EseguiSQLValori(QStringLiteral("insert into salvataggi (key1, numero) values (?, ?)"), {dichiarante, n})) {
+                ScriviAlTest("rifiutato");
+                continue;
+            }
+            ScriviAlTest("in transazione");
+            std::getline(std::cin, riga);
+            ScriviAlTest(livello.Consolida() ? "salvato" : "rifiutato");
+        }
         return 0;
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);

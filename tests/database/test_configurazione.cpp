@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -494,6 +495,13 @@ TEST_F(DbConfigForm, RestoreConUnAltraPostazioneCheTieneUnDichiarante)
     EXPECT_TRUE(domanda.startsWith(QStringLiteral("Attenzione: sono presenti altre connessioni attive"))) << domanda.toStdString();
     if (!m_archivio.IsPostgres())
         EXPECT_TRUE(domanda.contains(QStringLiteral("\r\nPC-DUE * "))) << domanda.toStdString();
+    // every other workstation named: its computer, its user or role and since when it is connected
+    const QStringList altre = domanda.split(QStringLiteral("\r\n")).mid(3, domanda.count(QStringLiteral("\r\n")) - 3);
+    ASSERT_FALSE(altre.isEmpty()) << domanda.toStdString();
+    static const QRegularExpression postazione(
+        QStringLiteral("^\\S.* \\* .+ \\(utente \\S+, collegato dal \\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d\\)$"));
+    for (const QString &riga : altre)
+        EXPECT_TRUE(postazione.match(riga).hasMatch()) << riga.toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from salvataggi")), QStringList({QStringLiteral("PRIMA")}));
 
     // its save after the restore
@@ -504,6 +512,8 @@ TEST_F(DbConfigForm, RestoreConUnAltraPostazioneCheTieneUnDichiarante)
     ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
     const QString errori = QString::fromUtf8(altra.readAllStandardError());
     EXPECT_TRUE(errori.contains(QStringLiteral("Il quadro non è stato salvato."))) << errori.toStdString();
+    EXPECT_TRUE(errori.contains(QStringLiteral("Un ripristino dell'archivio eseguito da un'altra postazione ha sostituito questi dati")))
+        << errori.toStdString();
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from salvataggi")), QStringList({QStringLiteral("PRIMA")}));
     FreeLocks();
 }

@@ -6,8 +6,10 @@
 #include "database/core/connessione/connessioneprivata.h"
 #include "database/core/connessione/unidb.h"
 #include "database/core/dialetti/copiapostgres.h"
+#include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
+#include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
 #include "support/attese.h"
@@ -21,6 +23,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +34,7 @@ namespace {
 
 // The rows of a copy are read as data: a heading, settings and sequences are recognised, every row
 // is whole and of the archive's schema, anything else refuses the copy.
-static QStringList righeLette(const QByteArray &testo)
+static QStringList righeLette(const QByteArray &testo, qint64 rigaMassima = qint64{64} * 1024 * 1024)
 {
     QBuffer b;
     b.setData(testo);
@@ -41,7 +45,7 @@ static QStringList righeLette(const QByteArray &testo)
     d.Righe = [&](const QByteArray &r) { lette << QString::fromUtf8(r); };
     d.FineTabella = [&] { lette << QStringLiteral("fine"); };
     d.Sequenza = [&](const QString &s, qint64 v, bool c) { lette << s + u'=' + QString::number(v) + (c ? u'+' : u'-'); };
-    LeggiDatiCopiaPostgres(b, QStringLiteral("fiscali"), d);
+    LeggiDatiCopiaPostgres(b, QStringLiteral("fiscali"), d, rigaMassima);
     return lette;
 }
 
@@ -76,9 +80,15 @@ TEST(CopiaPostgres, RigheLetteComeDati)
         {"altra codifica", "SET client_encoding = 'SJIS';\n"},
         {"sequenza di un altro schema", "SELECT pg_catalog.setval('altro.s', 1, true);\n"},
         {"righe non terminate", copia + "1\tx\n"},
+        {"fine delle righe alla fine di una riga", copia + "1\tx\\.\n2\ty\n\\.\n"},
+        {"fine delle righe in una riga", copia + "1\tx\\.y\n\\.\n"},
+        {"riga unita alla seguente", copia + "1\tx\\\n2\ty\n\\.\n"},
+        {"riga oltre il limite", copia + "1\t" + QByteArray(100, 'x') + "\n\\.\n"},
     };
     for (const auto &r : rifiutati)
-        EXPECT_THROW(righeLette(r.testo), EBackupRifiutato) << r.caso;
+        EXPECT_THROW(righeLette(r.testo, 100), EBackupRifiutato) << r.caso;
+    // a row of the limit, its line end beyond it, passes
+    EXPECT_EQ(righeLette(copia + "1\t" + QByteArray(98, 'x') + "\n\\.\n", 100).size(), 3);
 }
 
 TEST(CopiaPostgres, SoloOggettiDellArchivioNellIndice)
@@ -699,4 +709,356 @@ TEST_F(DbRestore, BackupFinisceMentreUnAltraPostazioneSalva)
     EXPECT_LE(copiati, salvati);
     EXPECT_EQ(RigheQuery(QStringLiteral("select max(numero) from salvataggi")), QStringList{QString::number(copiati)});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
+namespace {
+
+// The next line a helper prints, without its end; empty when it printed none within the limit.
+QByteArray rigaDiAiuto(QProcess &aiuto)
+{
+    while (!aiuto.canReadLine())
+        if (!aiuto.waitForReadyRead(LimiteAttesaMs))
+            return {};
+    return aiuto.readLine().trimmed();
+}
+
+// A line to a helper and its answer.
+QByteArray comandaAiuto(QProcess &aiuto, const QByteArray &comando)
+{
+    aiuto.write(comando + '\n');
+    return rigaDiAiuto(aiuto);
+}
+
+// The limits of a restore as a test sets them, given back at its end.
+class TLimitiRipristinoProva {
+public:
+    TLimitiRipristinoProva() : m_prima(LimitiRipristino()) {}
+    ~TLimitiRipristinoProva() { LimitiRipristino() = m_prima; }
+
+private:
+    TLimitiRipristino m_prima;
+};
+
+} // namespace
+
+// A restore beside a workstation stopped inside its save waits for it at most its limit, showing
+// who holds the archive and letting the user give up, then names it; the archive is as it was and
+// the declarant the restore took goes back to that workstation, which saves again. After a restore
+// that replaced the archive its save is refused, saying so.
+TEST_F(DbRestore, SalvataggioFermoSuUnAltraPostazioneAttesoEntroIlLimiteENominato)
+{
+    TMessaggiScriptati host;
+    const TLimitiRipristinoProva limiti;
+    const TDBParams &p = m_archivio.Parametri();
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("numero"), tcInteger, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("salvataggi"), campi));
+    ASSERT_TRUE(BackupDatabase(m_nome, m_buono, QStringLiteral("Backup"), QStringLiteral("Prova"), true));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+    const QString backend = m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+    QProcess fermo;
+    fermo.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {backend, p.CartellaSQLite, m_nome, QStringLiteral("D1"), QStringLiteral("richiesta")});
+    ASSERT_EQ(rigaDiAiuto(fermo), QByteArray("preso")) << fermo.readAllStandardError().toStdString();
+    ASSERT_EQ(comandaAiuto(fermo, "sospendi"), QByteArray("in transazione")) << fermo.readAllStandardError().toStdString();
+    const QStringList righe = RigheQuery(QStringLiteral("select key1, importo from prova order by key1"));
+    const QString processo = QStringLiteral("processo ") + QString::number(fermo.processId());
+
+    // the limit passes without a window
+    LimitiRipristino().AttesaMs = 1000;
+    EXPECT_FALSE(RestoreDatabase(m_nome, m_buono));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    const QString detto = host.Mostrati[0].Contenuto;
+    EXPECT_TRUE(detto.contains(QStringLiteral("non è stato eseguito: un'altra postazione ha un salvataggio in corso sull'archivio e non "
+                                              "lo ha concluso entro 1 secondo.")))
+        << detto.toStdString();
+    EXPECT_TRUE(detto.contains(QStringLiteral("L'archivio non è stato modificato."))) << detto.toStdString();
+    EXPECT_TRUE(detto.contains(QStringLiteral("Postazione che sta salvando: "))) << detto.toStdString();
+    EXPECT_TRUE(detto.contains(processo)) << detto.toStdString();
+    // an embedded archive's process named by its workstation
+    if (!m_archivio.IsPostgres())
+        EXPECT_TRUE(detto.contains(QStringLiteral("utente - PC-DUE"))) << detto.toStdString();
+
+    // the user gives up in the window, which showed who holds the archive
+    LimitiRipristino().AttesaMs = 60000;
+    host.Mostrati.clear();
+    QList<TAttesaLock> viste;
+    ImpostaFinestraAttesaLock([&](TAttesaLock &a) {
+        while (!a.Prova()) {
+            viste << a;
+            host.Rispondi(100);  // "Interrompere l'operazione?": Sì
+            if (a.ConfermaChiusura(true))
+                return false;
+        }
+        return true;
+    });
+    EXPECT_FALSE(RestoreDatabase(m_nome, m_buono));
+    ImpostaFinestraAttesaLock(nullptr);
+    ASSERT_EQ(viste.size(), 1);
+    EXPECT_TRUE(viste[0].AbortLockOp);
+    EXPECT_TRUE(viste[0].LabelInfo.contains(QStringLiteral("in attesa: un'altra postazione sta salvando"))) << viste[0].LabelInfo.toStdString();
+    ASSERT_EQ(viste[0].LockList.size(), 1);
+    EXPECT_TRUE(viste[0].LockList[0].Valore.contains(processo)) << viste[0].LockList[0].Valore.toStdString();
+    ASSERT_EQ(host.Mostrati.size(), 2) << host.TestiUniti().toStdString();
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("Interrompere l'operazione?"));
+    EXPECT_TRUE(host.Mostrati[1].Contenuto.contains(QStringLiteral("l'attesa del salvataggio in corso su un'altra postazione è stata "
+                                                                   "interrotta")))
+        << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[1].Contenuto.contains(processo)) << host.TestiUniti().toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, importo from prova order by key1")), righe);
+
+    // the save ends, and the workstation saves again under the declarant it held
+    EXPECT_EQ(comandaAiuto(fermo, ""), QByteArray("salvato")) << fermo.readAllStandardError().toStdString();
+    EXPECT_EQ(comandaAiuto(fermo, ""), QByteArray("salvato")) << fermo.readAllStandardError().toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, numero from salvataggi order by numero")),
+              (QStringList{QStringLiteral("D1|1"), QStringLiteral("D1|2")}));
+
+    // a restore that replaces the archive: their saves are refused, and they are told why
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+    EXPECT_EQ(comandaAiuto(fermo, ""), QByteArray("rifiutato"));
+    fermo.closeWriteChannel();
+    ASSERT_TRUE(fermo.waitForFinished(LimiteAttesaMs));
+    const QString errori = QString::fromUtf8(fermo.readAllStandardError());
+    EXPECT_TRUE(errori.contains(QStringLiteral("Un ripristino dell'archivio eseguito da un'altra postazione ha sostituito questi dati")))
+        << errori.toStdString();
+    EXPECT_FALSE(errori.contains(QStringLiteral("interruzione del collegamento"))) << errori.toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("salvataggi")), 0);
+}
+
+// A backup made before a table existed (a backup of an earlier version) is restored whole, and the
+// table it lacks keeps its rows, keys and indexes as they were: never emptied, and the user is told.
+TEST_F(DbRestore, TabellaAssenteNelBackupRestaComEraENominata)
+{
+    TMessaggiScriptati host;
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("nome"), tcText, 40);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("tbl_accounts"), campi));
+    ASSERT_TRUE(CreaIndice(QStringLiteral("tbl_accounts")));
+    for (const char *riga : {"insert into tbl_accounts (key1, nome) values (\"mario\", \"Mario\")",
+                             "insert into tbl_accounts (key1, nome) values (\"anna\", \"Anna\")",
+                             "insert into tbl_accounts (key1, nome) values (\"ugo\", \"Ugo\")", "delete from tbl_accounts where key1 = \"ugo\"",
+                             "delete from prova where key1 = \"A\""})
+        ASSERT_TRUE(EseguiSQL(QString::fromLatin1(riga)));
+    const QString conti = QStringLiteral("select redditi_id, key1, nome from tbl_accounts order by redditi_id");
+    const QStringList prima = RigheQuery(conti);
+    const QStringList indici = RigheQuery(m_archivio.IsPostgres()
+                                              ? QStringLiteral("select indexname from pg_indexes where tablename = 'tbl_accounts' order by 1")
+                                              : QStringLiteral("select name from sqlite_master where tbl_name = 'tbl_accounts' and type = 'index' "
+                                                               "order by 1"));
+    ASSERT_FALSE(indici.isEmpty());
+
+    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << host.TestiUniti().toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, importo from prova order by key1")),
+              (QStringList{QStringLiteral("A|1.5"), QStringLiteral("B|2.5")}));
+    EXPECT_EQ(RigheQuery(conti), prima);
+    EXPECT_EQ(RigheQuery(m_archivio.IsPostgres()
+                             ? QStringLiteral("select indexname from pg_indexes where tablename = 'tbl_accounts' order by 1")
+                             : QStringLiteral("select name from sqlite_master where tbl_name = 'tbl_accounts' and type = 'index' order by 1")),
+              indici);
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Il backup non contiene la tabella tbl_accounts, che è rimasta "
+                                                                   "com'era prima del ripristino")))
+        << host.TestiUniti().toStdString();
+    EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
+    // a key given before (the row deleted) is never given again
+    const qint64 ultima = RigheQuery(QStringLiteral("select max(redditi_id) from tbl_accounts")).value(0).toLongLong();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into tbl_accounts (key1, nome) values (\"ugo\", \"Ugo\")")));
+    EXPECT_GT(RigheQuery(QStringLiteral("select max(redditi_id) from tbl_accounts")).value(0).toLongLong(), ultima + 1);
+}
+
+// pg_restore stopped by a signal at any moment of a restore (reading the backup's index, before its
+// rows, halfway through them) leaves the archive as it was, and the user reads that the program
+// stopped: the backup, whole against its digest, is not called damaged.
+TEST_F(DbRestore, PgRestoreFermatoNonDichiaraDanneggiatoIlBackup)
+{
+    if (!m_archivio.IsPostgres())
+        GTEST_SKIP() << "solo l'archivio su server si ripristina con pg_restore";
+    TMessaggiScriptati host;
+    const QString vero = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    ASSERT_FALSE(vero.isEmpty());
+    const QByteArray percorso = qgetenv("PATH");
+    const auto ripristina = qScopeGuard([&] { qputenv("PATH", percorso); });
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    qputenv("PATH", QFile::encodeName(cartella.path()) + ':' + percorso);
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+    const struct {
+        const char *caso;
+        QByteArray azione;  // of the program in place of pg_restore: the real one is "$vero"
+    } casi[] = {
+        {"leggendo l'indice", "case \"$*\" in *--list*) kill -9 $$;; esac\nexec \"$vero\" \"$@\"\n"},
+        {"prima delle righe", "case \"$*\" in *--data-only*) kill -9 $$;; esac\nexec \"$vero\" \"$@\"\n"},
+        {"a metà di una riga",
+         "case \"$*\" in *--data-only*) \"$vero\" \"$@\" | sed -n '1,/^COPY /p'; printf '1\\t'; kill -9 $$;; esac\nexec \"$vero\" \"$@\"\n"},
+    };
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(ScriviFileProva(cartella.filePath(QStringLiteral("pg_restore")),
+                                    "#!/bin/sh\nvero='" + QFile::encodeName(vero) + "'\n" + c.azione, true));
+        host.Mostrati.clear();
+        const QByteArray prima = Impronta();
+        EXPECT_FALSE(RestoreDatabase(m_nome, m_buono));
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        const QString detto = host.Mostrati[0].Contenuto;
+        EXPECT_TRUE(detto.contains(QStringLiteral("non è stato eseguito: il programma pg_restore di PostgreSQL si è fermato prima di finire")))
+            << detto.toStdString();
+        EXPECT_TRUE(detto.contains(QStringLiteral("L'archivio non è stato modificato e il file di backup non risulta danneggiato")))
+            << detto.toStdString();
+        EXPECT_FALSE(detto.contains(QStringLiteral("incompleto o danneggiato"))) << detto.toStdString();
+        EXPECT_EQ(Impronta(), prima);
+    }
+    // the program whole again: the same backup is restored
+    QFile::remove(cartella.filePath(QStringLiteral("pg_restore")));
+    host.Mostrati.clear();
+    ASSERT_TRUE(RestoreDatabase(m_nome, m_buono)) << host.TestiUniti().toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 2);
+}
+
+// A backup whose rows were altered so that the server would end a table's rows early ("\." at a
+// row's end: four rows in, two restored) or join two lines, and a backup holding a row longer than
+// a restore takes into memory, are refused whole, saying why; the archive is as it was.
+TEST_F(DbRestore, RigheChiuseInAnticipoOTroppoLungheRifiutate)
+{
+    if (!m_archivio.IsPostgres())
+        GTEST_SKIP() << "solo l'archivio su server legge un backup di pg_dump";
+    TMessaggiScriptati host;
+    const TLimitiRipristinoProva limiti;
+    const QString schema = m_nome.toLower();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"C\", 3)")));
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, importo) values (\"D\", 4)")));
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("testo"), tcMemo, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("note"), campi));
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into note (key1, testo) values (?, ?)"),
+                                {QStringLiteral("N"), QString(1536 * 1024, u'x')}));
+    // pg_dump's archive as a tar, whose members are the rows as text
+    const QString cartella = QDir(GetDirectoryBackup()).filePath(QStringLiteral("tar"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    const auto esegui = [&](const QString &programma, const QStringList &argomenti) {
+        QProcess p;
+        p.setWorkingDirectory(cartella);
+        p.start(programma, argomenti);
+        const bool ok = p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        EXPECT_TRUE(ok) << programma.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    };
+    esegui(QStringLiteral("pg_dump"), {QStringLiteral("--format=tar"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                       QStringLiteral("--schema=") + schema, QStringLiteral("--file=../copia.tar"),
+                                       m_archivio.Parametri().DatabaseServer});
+    const QStringList membri = QString::fromUtf8(esegui(QStringLiteral("tar"), {QStringLiteral("-tf"), QStringLiteral("../copia.tar")}))
+                                   .split(u'\n', Qt::SkipEmptyParts);
+    esegui(QStringLiteral("tar"), {QStringLiteral("-xf"), QStringLiteral("../copia.tar")});
+    QString righeProva;
+    for (const QString &r : QString::fromUtf8(esegui(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("../copia.tar")}))
+                                .split(u'\n'))
+        if (r.contains(QStringLiteral(" TABLE DATA ") + schema + QStringLiteral(" prova ")))
+            righeProva = cartella + u'/' + r.section(u';', 0, 0) + QStringLiteral(".dat");
+    const QByteArray originali = LeggiFileProva(righeProva);
+    ASSERT_EQ(originali.left(originali.indexOf("\\.\n")).count('\n'), 4) << originali.toStdString();
+    // the second row's line ending as given
+    const auto secondaRigaFinisceCon = [&](const QByteArray &fine) {
+        const qsizetype a = originali.indexOf('\n', originali.indexOf('\n') + 1);
+        return originali.left(a) + fine + originali.mid(a);
+    };
+    const struct {
+        const char *caso;
+        QByteArray righe;
+        qint64 rigaMassima;
+        const char *messaggio;
+    } casi[] = {
+        {"\\. alla fine di una riga", secondaRigaFinisceCon("\\."), LimitiRipristino().RigaMassima, "oggetti o istruzioni estranei"},
+        {"\\ prima della fine di una riga", secondaRigaFinisceCon("\\"), LimitiRipristino().RigaMassima, "oggetti o istruzioni estranei"},
+        {"una riga oltre il limite", originali, 1024 * 1024, "nella tabella note una riga più lunga di 1 MB"},
+    };
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"D\"")));
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.caso);
+        ASSERT_TRUE(ScriviFileProva(righeProva, c.righe));
+        QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
+        esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
+        const QString file = ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
+                                             GetDirectoryBackup() + QStringLiteral("contraffatto.bak"));
+        LimitiRipristino().RigaMassima = c.rigaMassima;
+        host.Mostrati.clear();
+        const QByteArray prima = Impronta();
+        EXPECT_FALSE(RestoreDatabase(m_nome, file));
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QString::fromUtf8(c.messaggio))) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("il ripristino non è stato eseguito"))) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("L'archivio non è stato modificato"))) << host.TestiUniti().toStdString();
+        EXPECT_EQ(Impronta(), prima);
+    }
+    // the same backup within the limit is restored whole
+    host.Mostrati.clear();
+    LimitiRipristino().RigaMassima = 2 * 1024 * 1024;
+    ASSERT_TRUE(RestoreDatabase(m_nome, ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
+                                                        GetDirectoryBackup() + QStringLiteral("intatto.bak"))))
+        << host.TestiUniti().toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 4);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select length(testo) from note")), QStringList{QString::number(1536 * 1024)});
+}
+
+// A program killed inside a restore leaves its temporary folder with the backup's copy; the next
+// start removes it, and leaves alone the folder of a program still running.
+TEST_F(DbRestore, ResiduiDiUnRipristinoUccisoRimossiAllAvvioSuccessivo)
+{
+    TMessaggiScriptati host;
+    const TDBParams &p = m_archivio.Parametri();
+    const QString backend = m_archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+    QTemporaryDir temporanea;
+    ASSERT_TRUE(temporanea.isValid());
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const auto ripristina = qScopeGuard([&] {
+        RimuoviCartellaTemp();
+        if (tmpdir.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
+    qputenv("TMPDIR", QFile::encodeName(temporanea.path()));
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("numero"), tcInteger, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("salvataggi"), campi));
+    // a workstation stopped inside its save holds the restore in its wait
+    QProcess fermo;
+    fermo.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {backend, p.CartellaSQLite, m_nome, QStringLiteral("D1"), QStringLiteral("richiesta")});
+    ASSERT_EQ(rigaDiAiuto(fermo), QByteArray("preso")) << fermo.readAllStandardError().toStdString();
+    ASSERT_EQ(comandaAiuto(fermo, "sospendi"), QByteArray("in transazione")) << fermo.readAllStandardError().toStdString();
+    QProcess ucciso, vivo;
+    QString cartellaUccisa, cartellaViva;
+    for (auto [aiuto, momento, cartella] : {std::tuple{&vivo, "vivo", &cartellaViva}, std::tuple{&ucciso, "ripristino", &cartellaUccisa}}) {
+        aiuto->start(ProgrammaAiuto(AIUTO_BACKUP), {backend, p.CartellaSQLite, m_nome, QString::fromLatin1(momento), m_buono});
+        const QByteArray riga = rigaDiAiuto(*aiuto);
+        ASSERT_TRUE(riga.startsWith("CARTELLA ")) << riga.toStdString() << aiuto->readAllStandardError().toStdString();
+        *cartella = QDir::cleanPath(QString::fromLocal8Bit(riga.mid(9)));
+    }
+    ASSERT_EQ(rigaDiAiuto(ucciso), QByteArray("IN ATTESA")) << ucciso.readAllStandardError().toStdString();
+    const QStringList lavori = QDir(cartellaUccisa).entryList({QStringLiteral("ripristino-*")}, QDir::Dirs);
+    ASSERT_EQ(lavori.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(cartellaUccisa + u'/' + lavori[0] + QStringLiteral("/copia")));
+    ucciso.kill();
+    ASSERT_TRUE(ucciso.waitForFinished(LimiteAttesaMs));
+    ASSERT_TRUE(QFileInfo::exists(cartellaUccisa));
+
+    // the next start of the program
+    PrgConf.AppInfo.RootDrive = CartellaDatiUtente();
+    PrgConf.AppInfo.RootBase = QStringLiteral("Marendil/");
+    PrgConf.AppInfo.RootApp = QStringLiteral("Fiscali");
+    ImpostaCartelleApplicazione();
+    ASSERT_TRUE(CreaCartelleApplicazione());
+    EXPECT_FALSE(QFileInfo::exists(cartellaUccisa));
+    EXPECT_TRUE(QFileInfo::exists(cartellaViva));
+    QStringList attese{QFileInfo(cartellaViva).fileName(), QFileInfo(QDir::cleanPath(PrgConf.Dirs.Temp)).fileName()};
+    attese.sort();
+    EXPECT_EQ(QDir(temporanea.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), attese);
+    vivo.kill();
+    ASSERT_TRUE(vivo.waitForFinished(LimiteAttesaMs));
+    EXPECT_EQ(comandaAiuto(fermo, ""), QByteArray("salvato")) << fermo.readAllStandardError().toStdString();
+    fermo.closeWriteChannel();
+    ASSERT_TRUE(fermo.waitForFinished(LimiteAttesaMs));
 }

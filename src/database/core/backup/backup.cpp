@@ -4,6 +4,8 @@
 #include "database/core/backup/filebackup.h"
 #include "database/core/connessione/erroredb.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/connessione/monitorsql.h"
+#include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/configurazione/cartelle.h"
 #include "foundation/core/file/scritturadisco.h"
@@ -12,6 +14,7 @@
 #include "foundation/core/messaggi/messaggi.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -59,6 +62,125 @@ std::unique_ptr<TLocks> escludiAltrePostazioni(const QString &NomeDatabase)
     blocco->ChiudiTabellaLocks();
     ViewMessaggio(righe, QString(), tmErrore);
     return nullptr;
+}
+
+// The archive held by another workstation inside its save beyond the restore's wait: Righe say
+// why and who.
+class EArchivioTenuto : public EEccezione {
+public:
+    explicit EArchivioTenuto(const QStringList &Righe) : EEccezione(Righe.join(QLatin1Char('\n'))), m_righe(Righe) {}
+    QString NomeClasse() const override { return QStringLiteral("EArchivioTenuto"); }
+    const QStringList &Righe() const { return m_righe; }
+
+private:
+    QStringList m_righe;
+};
+
+QString secondiAttesaRipristino(int n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" secondo") : QStringLiteral(" secondi"));
+}
+
+QString dataOraTitolare(const QDateTime &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+// A holder of the archive as the user reads it: the workstation by the name its program gave the
+// lock store (an embedded archive's process is found among its sessions), else its computer; then
+// program, process, the role or account it is connected as and since when.
+QString descriviTitolare(const TTitolareArchivio &t, const QList<TVoceLock> &sessioni)
+{
+    QString chi;
+    for (const TVoceLock &s : sessioni)
+        if (t.Processo > 0 && s.Processo == t.Processo && !(s.NomeUtente.isEmpty() && s.Computer.isEmpty()))
+            chi = s.NomeUtente + QStringLiteral(" - ") + s.Computer;
+    if (chi.isEmpty())
+        chi = t.Computer.isEmpty() ? QStringLiteral("computer non indicato dal server") : t.Computer;
+    QStringList parti;
+    if (!t.Programma.isEmpty())
+        parti << QStringLiteral("programma ") + t.Programma;
+    if (t.Processo > 0)
+        parti << QStringLiteral("processo ") + QString::number(t.Processo);
+    if (!t.Ruolo.isEmpty() || t.Dal.isValid())
+        parti << QStringLiteral("collegato") + (t.Ruolo.isEmpty() ? QString() : QStringLiteral(" come ") + t.Ruolo) +
+                     (t.Dal.isValid() ? QStringLiteral(" dal ") + dataOraTitolare(t.Dal) : QString());
+    if (t.TransazioneDal.isValid())
+        parti << QStringLiteral("salvataggio aperto dal ") + dataOraTitolare(t.TransazioneDal);
+    return parti.isEmpty() ? chi : chi + QStringLiteral(" (") + parti.join(QStringLiteral(", ")) + u')';
+}
+
+// The restore's wait for the archive that another workstation holds inside its save: one attempt
+// at each tick of the lock window, which shows who holds it and how long is left and lets the user
+// give up. At the limit, or given up, it raises with the message, naming the holders.
+void attendiArchivio(const QString &NomeDatabase, TLocks &Blocco, const std::function<std::optional<QList<TTitolareArchivio>>()> &Prova)
+{
+    const int limite = qMax(LimitiRipristino().AttesaMs, 0);
+    QElapsedTimer tempo;
+    tempo.start();
+    // the sessions of the lock store name an embedded archive's processes
+    const QList<TVoceLock> sessioni = Blocco.AltreSessioni(3000).value_or(QList<TVoceLock>());
+    QStringList titolari;
+    bool preso = false, scaduta = false;
+    std::exception_ptr errore;
+    TAttesaLock attesa;
+    attesa.Caption = PrgConf.AppInfo.Titolo;
+    attesa.Item = NomeDatabase;
+    attesa.LockType = ltFull;
+    attesa.AbortLockOp = true;
+    // the attempts without a window reach the limit too
+    attesa.Intervallo = qBound(100, limite / TentativiSenzaFinestraLock + 1, 1000);
+    attesa.CallBack = [&](TAttesaLock &a) {
+        try {
+            const auto chi = Prova();
+            if (!chi) {
+                preso = true;
+                return true;
+            }
+            titolari.clear();
+            for (const TTitolareArchivio &t : *chi)
+                titolari << descriviTitolare(t, sessioni);
+        } catch (...) {
+            errore = std::current_exception();
+            return true;
+        }
+        if (tempo.elapsed() >= limite) {
+            scaduta = true;
+            return true;
+        }
+        a.ImpostaIntestazione(QStringLiteral("Ripristino dell'archivio ") + NomeDatabase +
+                              QStringLiteral(" in attesa: un'altra postazione sta salvando (") + QString::number(tempo.elapsed() / 1000) +
+                              QStringLiteral(" di ") + secondiAttesaRipristino(limite / 1000) + u')');
+        for (const QString &t : std::as_const(titolari))
+            a.AggiungiRiga(QStringLiteral("Postazione"), t);
+        if (titolari.isEmpty())
+            a.AggiungiRiga(QStringLiteral("Postazione"), QStringLiteral("non identificata"));
+        return false;
+    };
+    const bool finita = EseguiAttesaLock(attesa);
+    if (errore)
+        std::rethrow_exception(errore);
+    if (preso)
+        return;
+    QStringList righe{QStringLiteral("Il ripristino dell'archivio ") + NomeDatabase + QStringLiteral(" non è stato eseguito: ") +
+                          (scaduta || finita ? QStringLiteral("un'altra postazione ha un salvataggio in corso sull'archivio e non lo ha "
+                                                              "concluso entro ") +
+                                                   secondiAttesaRipristino((limite + 999) / 1000) + u'.'
+                                             : QStringLiteral("l'attesa del salvataggio in corso su un'altra postazione è stata interrotta.")),
+                      QStringLiteral("L'archivio non è stato modificato."), QString()};
+    if (titolari.isEmpty())
+        righe << QStringLiteral("La postazione che sta salvando non è stata identificata.");
+    else if (titolari.size() == 1)
+        righe << QStringLiteral("Postazione che sta salvando: ") + titolari[0];
+    else {
+        righe << QStringLiteral("Postazioni che stanno salvando:");
+        for (const QString &t : std::as_const(titolari))
+            righe << QStringLiteral("- ") + t;
+    }
+    righe << QString()
+          << QStringLiteral("Ripetere il ripristino quando il salvataggio è terminato; se quella postazione non risponde, chiudere il "
+                            "programma su di essa.");
+    throw EArchivioTenuto(righe);
 }
 
 const QRegularExpression &formaNomeBackup()
@@ -147,12 +269,13 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
         TFileScritto file(BackupFile);
         file.Apri();
         // The backend writes its copy by name: in a folder of this backup alone, never where
-        // another account could have put a link first.
-        QTemporaryDir lavoro;
+        // another account could have put a link first; inside this run's own folder, which the
+        // next start clears if this run is killed.
+        QTemporaryDir lavoro(CartellaTempEsecuzione() + QStringLiteral("backup-XXXXXX"));
         if (!lavoro.isValid())
             throw EEccezione(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
         const QString copia = lavoro.filePath(QStringLiteral("copia"));
-        inUso = QDir::tempPath();
+        inUso = QFileInfo(lavoro.path()).absolutePath();
         try {
             dialetto.BackupArchivio(UniDB->Parametri(), NomeDatabase, copia);
         } catch (const EErroreDatabase &e) {
@@ -205,6 +328,12 @@ bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, cons
     }
 }
 
+TLimitiRipristino &LimitiRipristino()
+{
+    static TLimitiRipristino limiti;
+    return limiti;
+}
+
 bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
 {
     if (!UniDBConnesso())
@@ -215,16 +344,20 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
     std::unique_ptr<TLocks> blocco;
     const auto rilascia = qScopeGuard([&] {
         if (blocco) {
-            blocco->EndLockFull(1000);
+            // the keys taken go back to their holders unless the archive was replaced
+            if (!blocco->EndLockFullRevoca(esito, 1000))
+                qCWarning(lcSQL).noquote() << "Ripristino: blocchi delle altre postazioni non restituiti," << NomeDatabase;
             // closed, its session ends: a lock not released goes with it
             blocco->ChiudiTabellaLocks();
         }
     });
+    QStringList mantenute;
     try {
         // Whose backup it is, whole and sound, before anything is touched.
         const TDialetto &dialetto = UniDB->Dialetto();
         ControllaIdentitaBackup(BackupFile, LeggiIdentitaBackup(BackupFile), IdentitaBackup(NomeDatabase, dialetto.FormatoBackup()));
-        QTemporaryDir lavoro;
+        // in this run's own folder, which the next start clears if this run is killed
+        QTemporaryDir lavoro(CartellaTempEsecuzione() + QStringLiteral("ripristino-XXXXXX"));
         if (!lavoro.isValid())
             throw EEccezione(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
         const QString copia = lavoro.filePath(QStringLiteral("copia"));
@@ -239,10 +372,27 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
             disconnesso = true;
         }
         QSqlDatabase db = UniDB->Connessione();
-        dialetto.RestoreArchivio(db, UniDB->Parametri(), NomeDatabase, copia);
+        TOpzioniRipristino opzioni;
+        opzioni.RigaMassima = LimitiRipristino().RigaMassima;
+        opzioni.Attesa = [&](const std::function<std::optional<QList<TTitolareArchivio>>()> &prova) {
+            attendiArchivio(NomeDatabase, *blocco, prova);
+        };
+        mantenute = dialetto.RestoreArchivio(db, UniDB->Parametri(), NomeDatabase, copia, opzioni);
         esito = true;
     } catch (const EBackupRifiutato &e) {
         ViewMessaggio(e.Righe(), QString(), tmErrore);
+    } catch (const EArchivioTenuto &e) {
+        ViewMessaggio(e.Righe(), QString(), tmErrore);
+    } catch (const EProgrammaFermato &e) {
+        // the copy was read back whole against its digest before: the program is to blame
+        QString causa = e.Messaggio();
+        if (!causa.isEmpty())
+            causa[0] = causa[0].toLower();
+        ViewMessaggio({QStringLiteral("Il ripristino dell'archivio ") + NomeDatabase + QStringLiteral(" non è stato eseguito: ") + causa,
+                       QStringLiteral("L'archivio non è stato modificato e il file di backup non risulta danneggiato: ripetere il "
+                                      "ripristino."),
+                       QString(), QStringLiteral("Nome file: ") + BackupFile, QStringLiteral("Dettaglio tecnico: ") + e.DettaglioTecnico()},
+                      QString(), tmErrore);
     } catch (...) {
         // The restore is all or nothing: the archive is as it was and the program goes on. The
         // folder a failed write names comes first: a full temporary folder is not the archive's.
@@ -272,6 +422,14 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
     }
     if (disconnesso && !ConnettiDatabase(NomeDatabase))
         return false;
+    if (esito && !mantenute.isEmpty())
+        ViewMessaggio({QStringLiteral("Il ripristino dell'archivio ") + NomeDatabase + QStringLiteral(" è stato eseguito."),
+                       QStringLiteral("Il backup non contiene ") +
+                           (mantenute.size() == 1 ? QStringLiteral("la tabella ") : QStringLiteral("le tabelle ")) +
+                           mantenute.join(QStringLiteral(", ")) +
+                           (mantenute.size() == 1 ? QStringLiteral(", che è rimasta com'era") : QStringLiteral(", che sono rimaste com'erano")) +
+                           QStringLiteral(" prima del ripristino (un backup fatto da una versione precedente del programma non le ha).")},
+                      QString(), tmAttenzione);
     return esito;
 }
 
@@ -308,7 +466,7 @@ TListaUtentiConnessi GetListaUtentiConnessi()
             for (const TVoceLock &v : *altre)
                 lista << TUtenteConnesso{v.Computer.isEmpty() ? QStringLiteral("Altra postazione") : v.Computer,
                                          v.Applicazione.isEmpty() ? QStringLiteral("nessun dato in uso") : v.Applicazione,
-                                         QStringLiteral("sessione ") + QString::number(v.Sessione), v.NomeUtente};
+                                         QStringLiteral("sessione ") + QString::number(v.Sessione), v.NomeUtente, v.Dal};
         }
         return lista;
     } catch (...) {

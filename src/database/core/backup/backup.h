@@ -21,7 +21,18 @@ bool DeleteFileBackup(const QString &PathBackup, const QString &DataStart);
 bool BackupDatabase(const QString &NomeDatabase, const QString &BackupFile, const QString &Nome,
                     const QString &Descrizione, bool Verifica);
 // Replaces the archive with the backup, all or nothing; the current archive is connected again.
+// A table of the archive the backup lacks (a backup of an earlier version) is kept as it is, and
+// the user is told. While another workstation is inside its save, the restore waits for it in the
+// lock window (the user may give up) at most LimitiRipristino().AttesaMs, then names it.
 bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile);
+
+// What a restore may take: the longest wait for another workstation's save, and the longest row
+// of a backup's table (held in memory while loaded).
+struct TLimitiRipristino {
+    int AttesaMs = 60000;
+    qint64 RigaMassima = TOpzioniRipristino().RigaMassima;
+};
+TLimitiRipristino &LimitiRipristino();
 // Gives the room of deleted rows back.
 bool ShrinkDatabase();
 

@@ -113,7 +113,7 @@ QString nomeDelloSchema(QStringView &testo, const QString &schema, const QString
 
 } // namespace
 
-void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDestinazioneRighe &Destinazione)
+void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDestinazioneRighe &Destinazione, qint64 RigaMassima)
 {
     static const QRegularExpression impostazione(QStringLiteral("^SET [a-z_]+ = [A-Za-z0-9_']*;$"));
     static const QRegularExpression sequenza(QStringLiteral("^SELECT pg_catalog\\.setval\\('((?:[^']|'')+)', (\\d{1,18}), (true|false)\\);$"));
@@ -126,10 +126,32 @@ void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDesti
             Destinazione.Righe(blocco);
         blocco.clear();
     };
+    // a line with its end, read a piece at a time and no further than a byte past RigaMassima
+    const auto leggiRiga = [&] {
+        QByteArray riga;
+        char pezzo[64 * 1024];
+        while (riga.size() <= RigaMassima) {
+            const qint64 letti = Dati.readLine(pezzo, sizeof pezzo);
+            if (letti <= 0)
+                break;
+            riga.append(pezzo, letti);
+            if (riga.endsWith('\n'))
+                break;
+        }
+        return riga;
+    };
+    QString tabella;
     while (!Dati.atEnd()) {
-        const QByteArray grezza = Dati.readLine();
+        const QByteArray grezza = leggiRiga();
         if (grezza.isEmpty())
             break;
+        if (grezza.size() - (grezza.endsWith('\n') ? 1 : 0) > RigaMassima)
+            throw EBackupRifiutato({QStringLiteral("Il file di backup contiene ") +
+                                        (inRighe ? QStringLiteral("nella tabella ") + TestoEsternoPerMessaggio(tabella) + QStringLiteral(" una riga")
+                                                 : QStringLiteral("una riga")) +
+                                        QStringLiteral(" più lunga di ") + QString::number(RigaMassima / (1024 * 1024)) +
+                                        QStringLiteral(" MB, il massimo che il ripristino accetta: il ripristino non è stato eseguito."),
+                                    QStringLiteral("L'archivio non è stato modificato.")});
         if (inRighe) {
             if (grezza == "\\.\n" || grezza == "\\.") {
                 passa();
@@ -137,9 +159,13 @@ void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDesti
                 inRighe = false;
                 continue;
             }
-            // a row ends at its line end; a carriage return or "\." in it is never pg_dump's
-            if (!grezza.endsWith('\n') || grezza.contains('\r') || grezza.startsWith("\\."))
+            // a row ends at its line end; a carriage return, "\." or a "\" before the line end in it
+            // is never pg_dump's (the server would end the rows there, or join the next line)
+            if (!grezza.endsWith('\n') || grezza.contains('\r'))
                 rifiuta(QStringLiteral("riga della tabella non valida: ") + QString::fromUtf8(grezza.left(80)));
+            for (qsizetype i = grezza.indexOf('\\'); i >= 0; i = grezza.indexOf('\\', i + 2))
+                if (grezza[i + 1] == '.' || grezza[i + 1] == '\n')
+                    rifiuta(QStringLiteral("riga della tabella con una fine delle righe: ") + QString::fromUtf8(grezza.left(80)));
             if (grezza.count('\t') + 1 != campi)
                 rifiuta(QStringLiteral("riga con un numero di campi diverso dalle colonne: ") + QString::fromUtf8(grezza.left(80)));
             blocco += grezza;
@@ -169,7 +195,7 @@ void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDesti
         if (!riga.startsWith(QLatin1String("COPY ")))
             rifiuta(riga);
         QStringView resto = QStringView(riga).mid(5);
-        const QString tabella = nomeDelloSchema(resto, Schema, riga);
+        const QString nomeTabella = nomeDelloSchema(resto, Schema, riga);
         if (!resto.startsWith(QLatin1String(" (")))
             rifiuta(riga);
         resto = resto.mid(2);
@@ -187,7 +213,8 @@ void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDesti
                 rifiuta(riga);
             break;
         }
-        Destinazione.Tabella(tabella, colonne);
+        Destinazione.Tabella(nomeTabella, colonne);
+        tabella = nomeTabella;
         inRighe = true;
         campi = colonne.size();
     }

@@ -29,9 +29,12 @@ struct TDestinazioneRighe {
 
 // Reads the text "pg_restore --data-only" writes of a copy of Schema: headings and settings are
 // only recognised, every table and sequence must be of Schema, every row line must hold the
-// table's fields, end with a line end and never begin with "\."; the rows of a table end at the
-// line "\." alone. Raises EBackupRifiutato at the first line out of that shape.
-void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDestinazioneRighe &Destinazione);
+// table's fields, end with a line end and hold no "\." and no "\" before its end (the server would
+// end the rows, or join the next line, there); the rows of a table end at the line "\." alone.
+// No line may pass RigaMassima bytes: a line is held in memory whole. Raises EBackupRifiutato at
+// the first line out of that shape.
+void LeggiDatiCopiaPostgres(QIODevice &Dati, const QString &Schema, const TDestinazioneRighe &Destinazione,
+                            qint64 RigaMassima = qint64{64} * 1024 * 1024);
 
 // A table of a copy that the archive lacks, as this code creates it: its name and the statements
 // (table, identity, key, indexes) built from the definition read, never the copy's own text.

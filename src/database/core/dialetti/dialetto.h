@@ -33,15 +33,48 @@ struct TColonnaDb {
     QString Dichiarato;  // the declared type as the backend gives it
 };
 
-// One connection to the current database: workstation, program, process and login.
+// One connection to the current database: workstation, program, process and login, and since
+// when it is connected (invalid when the backend cannot say).
 struct TUtenteConnesso {
     QString HostName, ProgramName, HostProcess, LoginName;
+    QDateTime Dal;
 };
 using TListaUtentiConnessi = QList<TUtenteConnesso>;
 
 // Reads a declared type ("varchar(16)", "character varying(16)", "decimal(15,5)", "numeric(6,0)",
 // "date", "text", ...) into a column description.
 TColonnaDb DescriviTipoDichiarato(const QString &nome, const QString &dichiarato);
+
+// Who holds an archive in an open transaction, as the backend tells it: the process (of this
+// computer for an embedded archive, of the workstation for a server's session), the role or
+// account, computer and program, since when it is connected and since when its transaction is open.
+struct TTitolareArchivio {
+    qint64 Processo = 0;
+    QString Ruolo, Computer, Programma;
+    QDateTime Dal, TransazioneDal;
+};
+
+// How a restore waits and what it may take. Attesa runs while another workstation holds the archive
+// in an open transaction: Prova tries once to take it and answers nullopt when taken, else who
+// holds it (an empty list when the backend cannot tell); Attesa returns once it is taken and raises
+// to give up, the archive left as it was. RigaMassima is the longest row of a backup's table, in
+// bytes: a row is held in memory while it is loaded.
+struct TOpzioniRipristino {
+    std::function<void(const std::function<std::optional<QList<TTitolareArchivio>>()> &Prova)> Attesa;
+    qint64 RigaMassima = qint64{64} * 1024 * 1024;
+};
+
+// A program of the backend that read a copy (pg_restore) stopped before its end, killed or
+// crashed: the copy is not to blame. The message names the program; the detail is what it printed.
+class EProgrammaFermato : public EEccezione {
+public:
+    EProgrammaFermato(const QString &Messaggio, QString Dettaglio) : EEccezione(Messaggio), m_dettaglio(std::move(Dettaglio)) {}
+    QString NomeClasse() const override { return QStringLiteral("EProgrammaFermato"); }
+    QString DettaglioTecnico() const override { return m_dettaglio; }
+
+private:
+    QString m_dettaglio;
+};
 
 class TDialetto {
 public:
@@ -177,13 +210,16 @@ public:
     // consistent while the archive is in use, which the backup file carries after its heading
     // (backup/filebackup.h); the check that a copy is sound and holds the archive and nothing
     // else (EBackupRifiutato otherwise); and the replacement of an archive by a copy, all or
-    // nothing (the archive must not be the current one). Each raises EErroreDatabase.
+    // nothing (the archive must not be the current one): a table of the archive the copy lacks (a
+    // backup of an earlier version) is kept as it is. Each raises EErroreDatabase, or
+    // EProgrammaFermato when a program reading the copy stopped.
     // FormatoBackup names the kind of copy in the heading.
     virtual QString FormatoBackup() const = 0;
     virtual void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &copia) const = 0;
     virtual void VerificaBackup(const TDBParams &params, const QString &archivio, const QString &copia) const = 0;
-    virtual void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
-                                 const QString &copia) const = 0;
+    // RestoreArchivio answers the tables of the archive the copy does not hold, kept as they were.
+    virtual QStringList RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, const QString &copia,
+                                        const TOpzioniRipristino &Opzioni) const = 0;
     // Gives the room of deleted rows back (outside any transaction).
     virtual void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const = 0;
 

@@ -9,6 +9,8 @@
 #include "database/core/dialetti/copiapostgres.h"
 #include "database/core/dialetti/funzionipq.h"
 #include "database/core/connessione/connessioneprivata.h"
+#include "foundation/core/configurazione/cartelle.h"
+#include "foundation/core/file/letturaesterna.h"
 #include "foundation/core/file/scritturafile.h"
 
 #include <QCoreApplication>
@@ -20,7 +22,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -83,8 +84,9 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
         ambiente.insert(QStringLiteral("PGSSLMODE"), modo);
     if (modo.startsWith(QLatin1String("verify")) && !p.CertificatoCA.isEmpty())
         ambiente.insert(QStringLiteral("PGSSLROOTCERT"), p.CertificatoCA);
-    // QTemporaryFile creates its file with mode 0600.
-    QTemporaryFile passfile;
+    // QTemporaryFile creates its file with mode 0600, in this run's own folder, which the next start
+    // clears if this run is killed.
+    QTemporaryFile passfile(CartellaTempEsecuzione() + QStringLiteral("credenziali-XXXXXX"));
     if (!p.Password.isEmpty()) {
         if (!passfile.open())
             throw EErroreDatabase(QStringLiteral("Impossibile creare il file delle credenziali"));
@@ -109,25 +111,133 @@ void eseguiClient(const QString &programma, QStringList argomenti, const TDBPara
         throw erroreClient(programma, QString::fromLocal8Bit(processo.readAllStandardError()).trimmed(), NonFatto, p);
 }
 
-// Runs a client program that needs no server (reading a backup copy) and gives what it printed;
-// raises with its message.
-QByteArray eseguiLocale(const QString &programma, const QStringList &argomenti)
+// The end of a program that read a copy: stopped by a signal (killed, or crashed) it is not the
+// copy's fault and says so (EProgrammaFermato); an error of its own raises with its words.
+void controllaFineClient(QProcess &processo, const QString &programma)
+{
+    const QString errore = QString::fromLocal8Bit(processo.readAllStandardError()).trimmed();
+    if (processo.exitStatus() != QProcess::NormalExit)
+        throw EProgrammaFermato(QStringLiteral("Il programma ") + programma +
+                                    QStringLiteral(" di PostgreSQL si è fermato prima di finire (fermato dal sistema o da un altro programma)."),
+                                programma + QStringLiteral(": terminato da un segnale") + (errore.isEmpty() ? QString() : QStringLiteral(": ") + errore));
+    if (processo.exitCode() != 0)
+        throw EErroreDatabase(programma + QStringLiteral(": ") + (errore.isEmpty() ? QStringLiteral("codice di uscita ") + QString::number(processo.exitCode()) : errore));
+}
+
+// Starts a client program that needs no server (reading a backup copy).
+void avviaClientLocale(QProcess &processo, const QString &programma, const QStringList &argomenti)
 {
     const QString eseguibile = QStandardPaths::findExecutable(programma);
     if (eseguibile.isEmpty())
         throw EErroreDatabase(QStringLiteral("Programma non trovato: ") + programma);
-    QProcess processo;
-    QByteArray uscita;
-    QObject::connect(&processo, &QProcess::readyReadStandardOutput, [&] { uscita += processo.readAllStandardOutput(); });
     processo.start(eseguibile, argomenti);
     if (!processo.waitForStarted(30000))
         throw EErroreDatabase(QStringLiteral("Impossibile avviare: ") + programma);
+}
+
+// What a copy said of itself grew past the bytes a restore takes of it: refused, naming the limit.
+[[noreturn]] void rifiutaOltreIlLimite(const QString &cosa, qint64 massimo)
+{
+    throw EBackupRifiutato({QStringLiteral("Il file di backup contiene ") + cosa + QStringLiteral(" più grande di ") +
+                                QString::number(massimo / (1024 * 1024)) +
+                                QStringLiteral(" MB, il massimo che il ripristino accetta: il ripristino non è stato eseguito."),
+                            QStringLiteral("L'archivio non è stato modificato.")});
+}
+
+// Runs a client program that needs no server (reading a backup copy) and gives what it printed,
+// at most Massimo bytes (beyond, the copy is refused: Cosa says what it printed); raises with its
+// message.
+QByteArray eseguiLocale(const QString &programma, const QStringList &argomenti, qint64 Massimo, const QString &Cosa)
+{
+    QProcess processo;
+    QByteArray uscita;
+    bool oltre = false;
+    QObject::connect(&processo, &QProcess::readyReadStandardOutput, [&] {
+        uscita += processo.readAllStandardOutput();
+        if (uscita.size() > Massimo && !oltre) {
+            oltre = true;
+            processo.kill();
+        }
+    });
+    avviaClientLocale(processo, programma, argomenti);
     while (processo.state() != QProcess::NotRunning && !processo.waitForFinished(200))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     uscita += processo.readAllStandardOutput();
-    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0)
-        throw EErroreDatabase(programma + QStringLiteral(": ") + QString::fromLocal8Bit(processo.readAllStandardError()).trimmed());
+    if (oltre || uscita.size() > Massimo)
+        rifiutaOltreIlLimite(Cosa, Massimo);
+    controllaFineClient(processo, programma);
     return uscita;
+}
+
+// The standard output of a running program read as a device: a read waits for the program's data,
+// the windows painting meanwhile, and the device ends with the program.
+class TUscitaProgramma : public QIODevice {
+public:
+    explicit TUscitaProgramma(QProcess &Processo) : m_processo(Processo)
+    {
+        m_processo.setReadChannel(QProcess::StandardOutput);
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override
+    {
+        return QIODevice::atEnd() && m_processo.bytesAvailable() == 0 && m_processo.state() == QProcess::NotRunning;
+    }
+
+protected:
+    qint64 readData(char *dati, qint64 massimo) override
+    {
+        for (;;) {
+            if (m_processo.bytesAvailable() > 0)
+                return m_processo.read(dati, massimo);
+            if (m_processo.state() == QProcess::NotRunning)
+                return -1;
+            if (!m_processo.waitForReadyRead(200))
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QProcess &m_processo;
+};
+
+// The computer of a session as pg_stat_activity shows it: its name or address; through the local
+// socket, the server itself; empty where the server does not show it to this role.
+QString computerSessionePostgres(const QString &computer, const QVariant &porta)
+{
+    return computer.isEmpty() && !porta.isNull() && porta.toInt() == -1 ? QStringLiteral("collegamento locale al server") : computer;
+}
+
+// The sessions that hold a lock on a table of the schema (a workstation inside its save), with
+// their role, computer and program, since when they are connected and since when their transaction
+// is open.
+QList<TTitolareArchivio> titolariSchema(QSqlDatabase &db, const QString &schema)
+{
+    QList<TTitolareArchivio> titolari;
+    for (const QVariantList &r :
+         LeggiRighe(db, QStringLiteral("select a.pid, coalesce(a.usename, ''), coalesce(a.client_hostname, host(a.client_addr), ''), "
+                                       "coalesce(a.application_name, ''), cast(extract(epoch from a.backend_start) as bigint), "
+                                       "cast(extract(epoch from a.xact_start) as bigint), a.client_port from pg_stat_activity a "
+                                       "where a.pid <> pg_backend_pid() and a.pid in (select l.pid from pg_locks l "
+                                       "join pg_class c on c.oid = l.relation join pg_namespace n on n.oid = c.relnamespace "
+                                       "where n.nspname = ? and l.granted) order by a.xact_start, a.pid"),
+                    {schema})) {
+        TTitolareArchivio t;
+        t.Ruolo = r[1].toString();
+        t.Computer = computerSessionePostgres(r[2].toString(), r[6]);
+        // "program#pid" names a workstation of this program family and its process
+        const QString nome = r[3].toString();
+        const qsizetype cancelletto = nome.lastIndexOf(u'#');
+        t.Programma = cancelletto > 0 ? nome.left(cancelletto) : nome;
+        t.Processo = cancelletto > 0 ? nome.mid(cancelletto + 1).toLongLong() : 0;
+        if (!r[4].isNull())
+            t.Dal = QDateTime::fromSecsSinceEpoch(r[4].toLongLong());
+        if (!r[5].isNull())
+            t.TransazioneDal = QDateTime::fromSecsSinceEpoch(r[5].toLongLong());
+        titolari << t;
+    }
+    return titolari;
 }
 
 // The libpq connection under the driver's, for the rows sent as COPY data.
@@ -169,10 +279,12 @@ void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &archivi
 {
     if (!QFileInfo::exists(copia))
         throw EErroreDatabase(QStringLiteral("File di backup non trovato: ") + copia);
-    // The table of contents of the copy: pg_restore reads it without a server.
+    // The table of contents of the copy: pg_restore reads it without a server. A copy it cannot
+    // read is damaged; pg_restore stopped before its end says nothing of the copy.
     QByteArray indice;
     try {
-        indice = eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--list"), copia});
+        indice = eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--list"), copia}, DimensioneMassimaFileEsterno,
+                              QStringLiteral("un indice"));
     } catch (const EErroreDatabase &e) {
         throw EBackupRifiutato({QStringLiteral("Il file di backup è incompleto o danneggiato: il ripristino non è stato eseguito."),
                                 QStringLiteral("L'archivio non è stato modificato."), QString(),
@@ -181,8 +293,8 @@ void TDialettoPostgres::VerificaBackup(const TDBParams &, const QString &archivi
     ControllaIndiceCopiaPostgres(indice, NomeSchema(archivio));
 }
 
-void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
-                                        const QString &copia) const
+QStringList TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, const QString &copia,
+                                               const TOpzioniRipristino &Opzioni) const
 {
     if (!IsIdentificatoreValido(archivio))
         throw EErroreDatabase(QStringLiteral("Nome database non valido: ") + archivio);
@@ -192,30 +304,17 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
     // Nothing of the copy is executed: pg_restore writes its rows as text, which is read as data
     // and loaded into the archive's own tables, so the archive keeps its tables, their grants and
     // their definitions. One transaction empties them and loads the rows: stopped at any point
-    // (a refused row, the program killed, the server gone) the archive is as it was.
-    QTemporaryDir lavoro;
-    if (!lavoro.isValid())
-        throw EErroreDatabase(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
-    const QString righe = lavoro.filePath(QStringLiteral("righe.txt"));
-    eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--schema=") + schema,
-                                                QStringLiteral("--file=") + righe, copia});
-    // and the definitions of its tables, read only for those the archive lacks
-    const QString definizioni = lavoro.filePath(QStringLiteral("schema.sql"));
-    eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-                                                QStringLiteral("--no-comments"), QStringLiteral("--schema=") + schema,
-                                                QStringLiteral("--file=") + definizioni, copia});
-    QFile schemaCopia(definizioni);
-    if (!schemaCopia.open(QIODevice::ReadOnly))
-        throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + definizioni + QStringLiteral(" (") + schemaCopia.errorString() +
-                              u')');
-    const QByteArray testoSchema = schemaCopia.readAll();
-    QFile dati(righe);
-    if (!dati.open(QIODevice::ReadOnly))
-        throw EErroreDatabase(QStringLiteral("Impossibile leggere il file: ") + righe + QStringLiteral(" (") + dati.errorString() + u')');
+    // (a refused row, the program killed, the server gone) the archive is as it was. The rows
+    // come straight from pg_restore, never through a file: a small copy that unpacks into a
+    // great deal of text takes no room on the disk, and a row takes at most Opzioni.RigaMassima.
+    // The definitions of the copy's tables are read only for those the archive lacks.
+    const QByteArray testoSchema =
+        eseguiLocale(QStringLiteral("pg_restore"), {QStringLiteral("--schema-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                                    QStringLiteral("--no-comments"), QStringLiteral("--schema=") + schema, QStringLiteral("--file=-"), copia},
+                     DimensioneMassimaFileEsterno, QStringLiteral("una definizione delle tabelle"));
     PGconn *pg = connessioneServer(db);
+    QStringList mantenute;
     InTransazionePrivata(db, [&] {
-        // a workstation's open transaction delays the restore a while, never for ever
-        EseguiDiretto(db, QStringLiteral("set local lock_timeout = 60000"));
         if (!EsisteArchivio(db, params, archivio))
             CreaArchivio(db, params, archivio);
         // the archive's tables and their columns, from its own catalogue
@@ -236,11 +335,33 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
         };
         leggiColonne();
         const auto nomeTabella = [&](const QString &t) { return NomeQuotatoPostgres(schema) + u'.' + IdentificatoreQuotato(t); };
+        // A workstation inside its save holds the tables it wrote until it ends: they are all
+        // taken first, one short attempt at a time, in the restore's wait.
         if (!tabelle.isEmpty()) {
             QStringList nomi;
             for (const QString &t : std::as_const(tabelle))
                 nomi << nomeTabella(t);
-            EseguiDiretto(db, QStringLiteral("truncate table ") + nomi.join(QStringLiteral(", ")));
+            const QString prendiTutte = QStringLiteral("lock table ") + nomi.join(QStringLiteral(", ")) + QStringLiteral(" in access exclusive mode");
+            const auto prendi = [&]() -> std::optional<QList<TTitolareArchivio>> {
+                EseguiDiretto(db, QStringLiteral("savepoint redditi_attesa"));
+                try {
+                    EseguiDiretto(db, QStringLiteral("set local lock_timeout = 200"));
+                    EseguiDiretto(db, prendiTutte);
+                    EseguiDiretto(db, QStringLiteral("release savepoint redditi_attesa"));
+                    return std::nullopt;
+                } catch (const EErroreDatabase &e) {
+                    EseguiDiretto(db, QStringLiteral("rollback to savepoint redditi_attesa"));
+                    if (!IsErroreBlocco(e.CodiceNativo(), e.Messaggio()))
+                        throw;
+                }
+                return titolariSchema(db, schema);
+            };
+            if (prendi()) {
+                if (!Opzioni.Attesa)
+                    throw EErroreDatabase(QStringLiteral("Archivio in uso da un'altra postazione: ") + schema, QStringLiteral("55P03"));
+                Opzioni.Attesa(prendi);
+            }
+            EseguiDiretto(db, QStringLiteral("set local lock_timeout = %1").arg(m_attesaBlocco));
         }
         // A table made only on first use may be missing from an archive just created (a new
         // server): it is created from the copy's definition as this code rebuilt it.
@@ -280,6 +401,8 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
             if (caricate.contains(t))
                 rifiutaRighe(QStringLiteral("tabella ripetuta: ") + t);
             caricate.insert(t);
+            // emptied only when the copy holds it: a table the copy lacks stays as it is
+            EseguiDiretto(db, QStringLiteral("truncate table ") + nomeTabella(t));
             QStringList lista;
             for (const QString &c : campi) {
                 if (!colonne[t].contains(c) || lista.contains(IdentificatoreQuotato(c)))
@@ -307,15 +430,30 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
                 rifiutaRighe(errore);
         };
         destinazione.Sequenza = [&](const QString &s, qint64 valore, bool chiamata) { sequenze.insert(s, chiamata ? valore : valore - 1); };
+        QProcess pgRestore;
+        avviaClientLocale(pgRestore, QStringLiteral("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--schema=") + schema, QStringLiteral("--file=-"), copia});
+        TUscitaProgramma righe(pgRestore);
         try {
-            LeggiDatiCopiaPostgres(dati, schema, destinazione);
+            LeggiDatiCopiaPostgres(righe, schema, destinazione, Opzioni.RigaMassima);
+        } catch (const EBackupRifiutato &) {
+            if (inCopia)
+                fineCopia("ripristino interrotto");
+            // rows cut short because pg_restore stopped are not the copy's fault
+            if (pgRestore.state() == QProcess::NotRunning && pgRestore.exitStatus() != QProcess::NormalExit)
+                controllaFineClient(pgRestore, QStringLiteral("pg_restore"));
+            throw;
         } catch (...) {
             if (inCopia)
                 fineCopia("ripristino interrotto");
             throw;
         }
+        pgRestore.waitForFinished(-1);
+        controllaFineClient(pgRestore, QStringLiteral("pg_restore"));
         if (caricate.isEmpty())
             rifiutaRighe(QStringLiteral("nessuna tabella dell'archivio"));
+        for (const QString &t : std::as_const(tabelle))
+            if (!caricate.contains(t))
+                mantenute << t;
         // A key given before stays given: each sequence of the archive goes to the highest of its
         // own value, the copy's and the keys loaded.
         for (const QVariantList &r :
@@ -335,6 +473,7 @@ void TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams &param
                 LeggiRighe(db, QStringLiteral("select setval(cast(? as regclass), ?, true)"), {sequenza, massimo[0][0].toLongLong()});
         }
     });
+    return mantenute;
 }
 
 void TDialettoPostgres::RecuperaArchivio(QSqlDatabase &db, const QString &archivio) const
@@ -361,7 +500,8 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
     TListaUtentiConnessi lista;
     for (const QVariantList &r :
          LeggiRighe(db, QStringLiteral("select coalesce(client_hostname, host(client_addr), ''), application_name, "
-                                       "cast(pid as text), usename from pg_stat_activity "
+                                       "cast(pid as text), usename, cast(extract(epoch from backend_start) as bigint), client_port "
+                                       "from pg_stat_activity "
                                        "where datname = current_database() and (backend_type = 'client backend' or "
                                        "(backend_type is null and usesysid is not null)) order by pid")))
     {
@@ -370,10 +510,12 @@ TListaUtentiConnessi TDialettoPostgres::UtentiConnessi(QSqlDatabase &db, const T
         // "program#pid" names a connection of this program family: the process is the user's.
         const QString nome = r[1].toString();
         const qsizetype cancelletto = nome.lastIndexOf(u'#');
+        const QDateTime dal = r[4].isNull() ? QDateTime() : QDateTime::fromSecsSinceEpoch(r[4].toLongLong());
+        const QString computer = computerSessionePostgres(r[0].toString(), r[5]);
         if (cancelletto > 0)
-            lista << TUtenteConnesso{r[0].toString(), nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString()};
+            lista << TUtenteConnesso{computer, nome.left(cancelletto), nome.mid(cancelletto + 1), r[3].toString(), dal};
         else
-            lista << TUtenteConnesso{r[0].toString(), nome, r[2].toString(), r[3].toString()};
+            lista << TUtenteConnesso{computer, nome, r[2].toString(), r[3].toString(), dal};
     }
     return lista;
 }

@@ -90,8 +90,8 @@ public:
     QString FormatoBackup() const override;
     void BackupArchivio(const TDBParams &params, const QString &archivio, const QString &copia) const override;
     void VerificaBackup(const TDBParams &params, const QString &archivio, const QString &copia) const override;
-    void RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio,
-                         const QString &file) const override;
+    QStringList RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, const QString &copia,
+                                const TOpzioniRipristino &Opzioni) const override;
     void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const override;
     void CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
                               const QString &tabella, const QString &chiave = {}) const override;

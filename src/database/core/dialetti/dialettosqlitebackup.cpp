@@ -2,18 +2,27 @@
 // inside one read transaction of the archive (write-ahead log: the other workstations go on
 // saving meanwhile), so the copy is the archive as it was when the backup began and is never
 // started over by their saves; a restore writes the archive inside one write transaction, so a
-// failure leaves it as it was.
+// failure leaves it as it was. The write lock of a restore is waited for outside the library, one
+// attempt at a time, so that the wait can show who holds the archive and end.
 
 #include "database/core/dialetti/dialettosqlite.h"
 #include "database/core/connessione/erroredb.h"
 #include "database/core/backup/filebackup.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 
 #include <sqlite3.h>
+
+#include <limits>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,23 +76,199 @@ private:
     sqlite3 *m_db;
 };
 
+// An online backup between two connections, finished when it goes out of scope: a backup not
+// done gives back the destination's write lock and writes nothing.
+class TBackupPagine {
+public:
+    TBackupPagine(const TConnessioneRaw &da, const TConnessioneRaw &a, const QString &file)
+        : m_b(sqlite3_backup_init(a.Db(), "main", da.Db(), "main"))
+    {
+        if (!m_b)
+            throw EErroreDatabase(a.errore(file));
+    }
+    ~TBackupPagine() { sqlite3_backup_finish(m_b); }
+    TBackupPagine(const TBackupPagine &) = delete;
+    TBackupPagine &operator=(const TBackupPagine &) = delete;
+    // One step of Pagine pages; the library's code.
+    int Passo(int Pagine) { return sqlite3_backup_step(m_b, Pagine); }
+    // Every page left, giving way to the windows; raises unless the backup is done.
+    void Completa(const QString &file)
+    {
+        int rc = SQLITE_OK;
+        do {
+            rc = Passo(256);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(50);
+            if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        if (rc != SQLITE_DONE)
+            throw EErroreDatabase(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + file, QString::number(rc));
+    }
+
+private:
+    sqlite3_backup *m_b;
+};
+
 void copiaPagine(const TConnessioneRaw &da, const TConnessioneRaw &a, const QString &file)
 {
     const TLetturaUnica lettura(da);
-    sqlite3_backup *b = sqlite3_backup_init(a.Db(), "main", da.Db(), "main");
-    if (!b)
-        throw EErroreDatabase(a.errore(file));
-    int rc = SQLITE_OK;
-    do {
-        rc = sqlite3_backup_step(b, 256);
-        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            sqlite3_sleep(50);
-        if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-    sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE)
-        throw EErroreDatabase(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + file, QString::number(rc));
+    TBackupPagine(da, a, file).Completa(file);
+}
+
+// The inode number of a file as the kernel's list of locks names it: that of this process's own
+// descriptor on it where it has one (a layered file system may show another number to stat()).
+QByteArray inodeDeiBlocchi(const QString &file, ino_t daStat)
+{
+    const QString vero = QFileInfo(file).canonicalFilePath();
+    const QDir descrittori(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : descrittori.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        if (vero.isEmpty() || QFileInfo(descrittori.filePath(fd)).symLinkTarget() != vero)
+            continue;
+        QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+        if (info.open(QIODevice::ReadOnly))
+            for (const QByteArray &riga : info.readAll().split('\n'))
+                if (riga.startsWith("ino:"))
+                    return riga.mid(4).trimmed();
+    }
+    return QByteArray::number(static_cast<qulonglong>(daStat));
+}
+
+// The processes of this computer that hold the archive's write lock. In write-ahead-log mode
+// SQLite takes it as a lock of its process on byte 120 of the shared-memory file, which the
+// kernel lists with its holder; the list is read, because opening that file here and closing it
+// would drop this process's own locks on it. The file is told by its device and inode, or by its
+// inode alone where the device the list names is not stat()'s. This process is left out.
+QList<TTitolareArchivio> titolariScrittura(const QString &archivio)
+{
+    QList<TTitolareArchivio> titolari;
+    const QString memoria = QFileInfo(archivio + QStringLiteral("-shm")).absoluteFilePath();
+    struct stat st = {};
+    if (::stat(QFile::encodeName(memoria).constData(), &st) != 0)
+        return titolari;
+    QFile elenco(QStringLiteral("/proc/locks"));
+    if (!elenco.open(QIODevice::ReadOnly))
+        return titolari;
+    // the kernel's encoding of a device number
+    const quint64 dev = st.st_dev;
+    const quint64 maggiore = ((dev >> 8) & 0xfff) | ((dev >> 32) & ~quint64{0xfff});
+    const quint64 minore = (dev & 0xff) | ((dev >> 12) & ~quint64{0xff});
+    const QByteArray dispositivo = QByteArray::number(maggiore, 16).rightJustified(2, '0') + ':' +
+                                   QByteArray::number(minore, 16).rightJustified(2, '0') + ':';
+    const QByteArray inode = inodeDeiBlocchi(memoria, st.st_ino);
+    const qint64 proprio = QCoreApplication::applicationPid();
+    QList<qint64> esatti, perInode;
+    // "1: POSIX  ADVISORY  WRITE 4242 fe:00:1234 120 120"; a waiter's line carries "->"
+    for (const QByteArray &riga : elenco.readAll().split('\n')) {
+        const QList<QByteArray> c = riga.simplified().split(' ');
+        if (c.size() < 8 || c[1] != "POSIX" || c[3] != "WRITE" || !c[5].endsWith(':' + inode))
+            continue;
+        bool ok = false, okInizio = false;
+        const qint64 processo = c[4].toLongLong(&ok);
+        const qint64 inizio = c[6].toLongLong(&okInizio);
+        const qint64 fine = c[7] == "EOF" ? std::numeric_limits<qint64>::max() : c[7].toLongLong();
+        if (!ok || !okInizio || processo <= 0 || processo == proprio || inizio > 120 || fine < 120)
+            continue;
+        QList<qint64> &lista = c[5] == dispositivo + inode ? esatti : perInode;
+        if (!lista.contains(processo))
+            lista << processo;
+    }
+    const QList<qint64> processi = esatti.isEmpty() ? perInode : esatti;
+    // the boot's time, for the start of each process
+    qint64 avvioSistema = 0;
+    QFile stato(QStringLiteral("/proc/stat"));
+    if (stato.open(QIODevice::ReadOnly))
+        for (const QByteArray &riga : stato.readAll().split('\n'))
+            if (riga.startsWith("btime "))
+                avvioSistema = riga.mid(6).trimmed().toLongLong();
+    for (qint64 processo : std::as_const(processi)) {
+        const QString cartella = QStringLiteral("/proc/") + QString::number(processo);
+        TTitolareArchivio t;
+        t.Processo = processo;
+        t.Computer = QSysInfo::machineHostName();
+        // the program's name as started (the kernel's own name of it is cut at 15 characters)
+        QFile comando(cartella + QStringLiteral("/cmdline"));
+        if (comando.open(QIODevice::ReadOnly))
+            t.Programma = QFileInfo(QString::fromLocal8Bit(comando.readAll().split('\0').value(0))).fileName();
+        QFile nome(cartella + QStringLiteral("/comm"));
+        if (t.Programma.isEmpty() && nome.open(QIODevice::ReadOnly))
+            t.Programma = QString::fromLocal8Bit(nome.readAll()).trimmed();
+        struct stat proc = {};
+        if (::stat(QFile::encodeName(cartella).constData(), &proc) == 0) {
+            struct passwd voce = {};
+            struct passwd *trovata = nullptr;
+            char spazio[1024];
+            if (::getpwuid_r(proc.st_uid, &voce, spazio, sizeof spazio, &trovata) == 0 && trovata)
+                t.Ruolo = QString::fromLocal8Bit(trovata->pw_name);
+        }
+        // "pid (comm) state ..." : the start, in clock ticks after the boot, is the 20th field after the name
+        QFile statoProcesso(cartella + QStringLiteral("/stat"));
+        if (avvioSistema > 0 && statoProcesso.open(QIODevice::ReadOnly)) {
+            const QByteArray testo = statoProcesso.readAll();
+            const QList<QByteArray> campi = testo.mid(testo.lastIndexOf(')') + 2).split(' ');
+            if (campi.size() > 19)
+                t.Dal = QDateTime::fromSecsSinceEpoch(avvioSistema + campi[19].toLongLong() / qMax<long>(::sysconf(_SC_CLK_TCK), 1));
+        }
+        titolari << t;
+    }
+    return titolari;
+}
+
+// The tables of the archive that the copy lacks (a backup of an earlier version), written into the
+// copy as the archive has them: definition, indexes, triggers, rows and the last key given. Run
+// while the restore holds the archive's write lock: nobody changes them meanwhile.
+QStringList aggiungiTabelleMancanti(const QString &copia, const QString &archivio, int attesaMs)
+{
+    TConnessioneRaw c(copia, SQLITE_OPEN_READWRITE, attesaMs);
+    const auto esegui = [&](const char *sql, const QStringList &valori = {}) {
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v2(c.Db(), sql, -1, &s, nullptr) != SQLITE_OK)
+            throw EErroreDatabase(c.errore(copia));
+        for (int i = 0; i < valori.size(); ++i)
+            sqlite3_bind_text(s, i + 1, valori[i].toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        QStringList righe;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+            righe << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        if (rc != SQLITE_DONE)
+            throw EErroreDatabase(c.errore(copia), QString::number(rc));
+        return righe;
+    };
+    const auto eseguiTesto = [&](const QString &sql) {
+        if (sqlite3_exec(c.Db(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw EErroreDatabase(c.errore(copia));
+    };
+    esegui("attach database ?1 as vecchio", {archivio});
+    const QStringList mancanti = esegui("select name from vecchio.sqlite_master where type = 'table' and name not like 'sqlite!_%' escape '!' "
+                                        "and lower(name) not in (select lower(name) from main.sqlite_master where type = 'table') "
+                                        "order by rowid");
+    if (!mancanti.isEmpty()) {
+        // the archive attached is only read: its write lock is the restore's
+        eseguiTesto(QStringLiteral("begin"));
+        try {
+            for (const QString &t : mancanti) {
+                // the archive's own statements, the table's before its indexes and triggers
+                for (const QString &sql : esegui("select sql from vecchio.sqlite_master where tbl_name = ?1 and sql is not null "
+                                                 "order by type <> 'table', rowid",
+                                                 {t}))
+                    eseguiTesto(sql);
+                const QString nome = u'"' + QString(t).replace(u'"', QStringLiteral("\"\"")) + u'"';
+                eseguiTesto(QStringLiteral("insert into main.") + nome + QStringLiteral(" select * from vecchio.") + nome);
+                if (!esegui("select 1 from main.sqlite_master where name = 'sqlite_sequence'").isEmpty() &&
+                    !esegui("select 1 from vecchio.sqlite_master where name = 'sqlite_sequence'").isEmpty()) {
+                    esegui("delete from main.sqlite_sequence where name = ?1", {t});
+                    esegui("insert into main.sqlite_sequence (name, seq) select name, seq from vecchio.sqlite_sequence where name = ?1", {t});
+                }
+            }
+            eseguiTesto(QStringLiteral("commit"));
+        } catch (...) {
+            sqlite3_exec(c.Db(), "rollback", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+    esegui("detach database vecchio");
+    return mancanti;
 }
 
 } // namespace
@@ -128,15 +313,39 @@ void TDialettoSQLite::VerificaBackup(const TDBParams &, const QString &, const Q
                                 QStringLiteral("Dettaglio tecnico: ") + esito});
 }
 
-void TDialettoSQLite::RestoreArchivio(QSqlDatabase &, const TDBParams &params, const QString &archivio,
-                                      const QString &copia) const
+QStringList TDialettoSQLite::RestoreArchivio(QSqlDatabase &, const TDBParams &params, const QString &archivio, const QString &copia,
+                                             const TOpzioniRipristino &Opzioni) const
 {
     const QString destinazione = FileArchivio(params, archivio);
-    TConnessioneRaw da(copia, SQLITE_OPEN_READONLY, m_attesaBlocco);
-    TConnessioneRaw a(destinazione, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
-    // One write transaction of the archive: stopped or failed (a full disk), it is as it was.
-    copiaPagine(da, a, destinazione);
+    TConnessioneRaw da(copia, SQLITE_OPEN_READWRITE, m_attesaBlocco);
+    // the archive is waited for by the restore's own wait, not inside the library
+    TConnessioneRaw a(destinazione, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0);
+    const auto copiaNellArchivio = [&] {
+        // One write transaction of the archive: stopped or failed (a full disk), it is as it was.
+        // Its first step copies nothing and takes the write lock, which a workstation inside its
+        // save holds.
+        TBackupPagine backup(da, a, destinazione);
+        const auto prendi = [&]() -> std::optional<QList<TTitolareArchivio>> {
+            const int rc = backup.Passo(0);
+            if (rc == SQLITE_OK)
+                return std::nullopt;
+            if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+                throw EErroreDatabase(QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral(": ") + destinazione, QString::number(rc));
+            return titolariScrittura(destinazione);
+        };
+        if (prendi()) {
+            if (!Opzioni.Attesa)
+                throw EErroreDatabase(QStringLiteral("Archivio in uso da un'altra postazione: ") + destinazione, QString::number(SQLITE_BUSY));
+            Opzioni.Attesa(prendi);
+        }
+        // The copy changed by another connection: the backup starts over from its first page.
+        const QStringList mantenute = aggiungiTabelleMancanti(copia, destinazione, m_attesaBlocco);
+        backup.Completa(destinazione);
+        return mantenute;
+    };
+    const QStringList mantenute = copiaNellArchivio();
     sqlite3_exec(a.Db(), "pragma journal_mode = wal", nullptr, nullptr, nullptr);
+    return mantenute;
 }
 
 void TDialettoSQLite::CompattaArchivio(QSqlDatabase &db, const QStringList &) const

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -406,14 +407,31 @@ bool TConfigForm::AltreConnessioniEsistenti()
         const QString processo = QString::number(QCoreApplication::applicationPid());
         QStringList righe = {QStringLiteral("Attenzione: sono presenti altre connessioni attive al database: ") + GetServerDB(),
                              QString(), QStringLiteral("Nome computer * Applicazione")};
-        QSet<QString> elencati;
+        // One line per workstation process (a program may hold more than one connection), named by
+        // its computer, program, user or role and since when it is connected.
+        QStringList ordine;
+        QHash<QString, TUtenteConnesso> postazioni;
         for (const TUtenteConnesso &u : lista) {
             if (u.ProgramName == programma && u.HostProcess == processo)
                 continue;
-            const QString riga = u.HostName + QStringLiteral(" * ") + u.ProgramName;
-            if (!elencati.contains(u.HostName + u.HostProcess + u.ProgramName))
-                righe << riga;
-            elencati.insert(u.HostName + u.HostProcess + u.ProgramName);
+            const QString chiave = u.HostName + u'\n' + u.HostProcess + u'\n' + u.ProgramName;
+            auto p = postazioni.find(chiave);
+            if (p == postazioni.end()) {
+                ordine << chiave;
+                postazioni.insert(chiave, u);
+            } else if (u.Dal.isValid() && (!p->Dal.isValid() || u.Dal < p->Dal)) {
+                p->Dal = u.Dal;
+            }
+        }
+        for (const QString &chiave : std::as_const(ordine)) {
+            const TUtenteConnesso &u = postazioni[chiave];
+            QStringList dettagli;
+            if (!u.LoginName.isEmpty())
+                dettagli << QStringLiteral("utente ") + u.LoginName;
+            if (u.Dal.isValid())
+                dettagli << QStringLiteral("collegato dal ") + u.Dal.toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+            righe << (u.HostName.isEmpty() ? QStringLiteral("computer non indicato dal server") : u.HostName) + QStringLiteral(" * ") +
+                         u.ProgramName + (dettagli.isEmpty() ? QString() : QStringLiteral(" (") + dettagli.join(QStringLiteral(", ")) + u')');
         }
         righe << QStringLiteral("Procedere comunque con il ripristino del database?");
         return ViewQueryMessaggioRigheStd(righe, QString(), tmConferma, {tbSi, tbNo}, tbNo) == mrYes;

@@ -3,7 +3,9 @@
 #include "database/core/dialetti/dialetto.h"
 #include "database/core/dialetti/dialettosqlite.h"
 #include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/monitorsql.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -167,9 +169,9 @@ private:
 
 class TArchivioLocksSQLite : public TArchivioLocks {
 public:
-    TArchivioLocksSQLite(const TDBParams &params, const QString &archivio)
+    TArchivioLocksSQLite(const TDBParams &params, const QString &archivio, const TVoceLock &chi)
         : TArchivioLocks(archivio, QStringLiteral("locks"), QStringLiteral("concessioni")),
-          m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks"))
+          m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks")), m_chi(chi)
     {
     }
     ~TArchivioLocksSQLite() override { chiudiSessioni(); }
@@ -194,6 +196,8 @@ public:
                 EseguiDiretto(db, QStringLiteral("create table if not exists locks (id integer primary key autoincrement, ") +
                                       Colonne + QLatin1Char(')'));
                 EseguiDiretto(db, QStringLiteral("create table if not exists concessioni (") + ColonneConcessioni + QLatin1Char(')'));
+                EseguiDiretto(db, QStringLiteral("create table if not exists sessioni (sessione integer primary key, nomeutente text, "
+                                                 "computer text, applicazione text, processo integer, inizio text)"));
                 break;
             } catch (const EErroreDatabase &) {
                 if (i >= 100)
@@ -225,6 +229,7 @@ public:
         }
         if (m_sessione == 0)
             throw EErroreDatabase(QStringLiteral("Sessione dei lock non disponibile"));
+        registraSessione();
     }
     void Chiudi() override
     {
@@ -259,6 +264,17 @@ public:
         std::sort(vive.begin(), vive.end());
         return vive;
     }
+    QHash<qint64, TVoceLock> SessioniRegistrate() override
+    {
+        QSqlDatabase db = connessione();
+        QHash<qint64, TVoceLock> sessioni;
+        for (const QVariantList &r :
+             LeggiRighe(db, QStringLiteral("select sessione, nomeutente, computer, applicazione, processo, inizio from sessioni")))
+            sessioni.insert(r[0].toLongLong(), TVoceLock{{}, r[1].toString(), r[2].toString(), {}, r[3].toString(), {}, {}, false,
+                                                        r[0].toLongLong(), 0, r[4].toLongLong(),
+                                                        QDateTime::fromString(r[5].toString(), Qt::ISODate)});
+        return sessioni;
+    }
 
 protected:
     bool provaMutex() override { return true; }  // the immediate transaction is the mutex
@@ -269,6 +285,29 @@ protected:
     }
 
 private:
+    // Who holds the session, so that the other workstations can name it even while it holds no
+    // lock; the rows of the sessions gone are cleared meanwhile. Only a name: a failure is logged.
+    void registraSessione()
+    {
+        if (!Acquisisci(20)) {
+            qCWarning(lcSQL).noquote() << "Locks: sessione non registrata, archivio dei blocchi occupato:" << m_file;
+            return;
+        }
+        try {
+            QSqlDatabase db = connessione();
+            for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select sessione from sessioni")))
+                if (!sessioneViva(r[0].toLongLong()))
+                    EseguiDiretto(db, QStringLiteral("delete from sessioni where sessione = ?"), {r[0]});
+            EseguiDiretto(db, QStringLiteral("insert or replace into sessioni (sessione, nomeutente, computer, applicazione, processo, inizio) "
+                                             "values (?, ?, ?, ?, ?, ?)"),
+                          {m_sessione, m_chi.NomeUtente, m_chi.Computer, m_chi.Applicazione, QCoreApplication::applicationPid(),
+                           QDateTime::currentDateTime().toString(Qt::ISODate)});
+            Rilascia(true);
+        } catch (const EErroreDatabase &e) {
+            Rilascia(false);
+            qCWarning(lcSQL).noquote() << "Locks: sessione non registrata:" << e.Messaggio();
+        }
+    }
     static struct flock byte(qint64 posizione, short tipo)
     {
         struct flock b = {};
@@ -286,17 +325,18 @@ private:
     }
 
     QString m_file;
+    TVoceLock m_chi;
     int m_fd = -1;
 };
 
 } // namespace
 
-std::unique_ptr<TArchivioLocks> TArchivioLocks::Crea(const TDBParams &params, const QString &NomeDatabase)
+std::unique_ptr<TArchivioLocks> TArchivioLocks::Crea(const TDBParams &params, const QString &NomeDatabase, const TVoceLock &Chi)
 {
     const QString archivio = NomeDatabase.toLower();
     if (params.Backend == TBackend::PostgreSQL)
         return std::make_unique<TArchivioLocksPostgres>(params, archivio);
-    return std::make_unique<TArchivioLocksSQLite>(params, NomeDatabase);
+    return std::make_unique<TArchivioLocksSQLite>(params, NomeDatabase, Chi);
 }
 
 TArchivioLocks::TArchivioLocks(QString archivio, QString tabella, QString concessioni)
@@ -403,19 +443,21 @@ QList<TVoceLock> TArchivioLocks::Leggi(const QStringList &Sezioni)
     for (const QVariantList &r : LeggiRighe(db, sql, valori))
         voci << TVoceLock{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), r[4].toString(),
                           r[5].toString(), r[6].toString(), r[7].toInt() != 0, r[8].toLongLong(), r[9].toLongLong()};
+    // a row a restore has taken lives with its holder's session
     QList<qint64> morte;
     QList<qint64> vive = {m_sessione};
     for (const TVoceLock &v : std::as_const(voci)) {
-        if (vive.contains(v.Sessione) || morte.contains(v.Sessione))
+        const qint64 sessione = qAbs(v.Sessione);
+        if (vive.contains(sessione) || morte.contains(sessione))
             continue;
-        (sessioneViva(v.Sessione) ? vive : morte) << v.Sessione;
+        (sessioneViva(sessione) ? vive : morte) << sessione;
     }
     if (morte.isEmpty())
         return voci;
     for (qint64 s : std::as_const(morte))
-        EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sessione = ?"),
-                      {m_archivio, s});
-    voci.removeIf([&](const TVoceLock &v) { return morte.contains(v.Sessione); });
+        EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sessione in (?, ?)"),
+                      {m_archivio, s, -s});
+    voci.removeIf([&](const TVoceLock &v) { return morte.contains(qAbs(v.Sessione)); });
     return voci;
 }
 
@@ -495,15 +537,31 @@ qint64 TArchivioLocks::UltimaConcessione(const QString &Sezione)
         .toLongLong();
 }
 
-void TArchivioLocks::Revoca(const QStringList &Sezioni, qint64 Concessione)
+void TArchivioLocks::Revoca(const QStringList &Sezioni)
+{
+    QSqlDatabase db = connessione();
+    for (const QString &s : Sezioni)
+        EseguiDiretto(db, QStringLiteral("update ") + m_tabella +
+                              QStringLiteral(" set sessione = -sessione where archivio = ? and sezione = ? and sessione > 0"),
+                      {m_archivio, s});
+}
+
+void TArchivioLocks::FineRevoca(const QStringList &Sezioni, qint64 Concessione, bool Restituisci)
 {
     QSqlDatabase db = connessione();
     for (const QString &s : Sezioni) {
-        Elimina(s);
+        if (Restituisci) {
+            EseguiDiretto(db, QStringLiteral("update ") + m_tabella +
+                                  QStringLiteral(" set sessione = -sessione where archivio = ? and sezione = ? and sessione < 0"),
+                          {m_archivio, s});
+            continue;
+        }
+        EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sezione = ? and sessione < 0"),
+                      {m_archivio, s});
         EseguiDiretto(db, QStringLiteral("insert into ") + m_concessioni +
                               QStringLiteral(" (archivio, sezione, ultima) values (?, ?, ?) "
                                              "on conflict (archivio, sezione) do update set ultima = excluded.ultima"),
-                      {m_archivio, s, Concessione});
+                      {m_archivio, s, -Concessione});
     }
 }
 

@@ -15,6 +15,8 @@
 
 #include "foundation/core/configurazione/prgconf.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -26,8 +28,11 @@ struct TVoceLock {
     QString Sezione;  // "FULL_LOCK", "KEY_" + id, "TBL_" + table
     QString NomeUtente, Computer, Sigla, Applicazione, Anno, Info;
     bool Shared = false;
-    qint64 Sessione = 0;  // the holder's session token
+    qint64 Sessione = 0;  // the holder's session token; negated while a restore has taken the lock
     qint64 Id = 0;        // the grant: the row's id, the same for as long as the row lives
+    // of a session, where the store keeps them: its program's process and since when it is open
+    qint64 Processo = 0;
+    QDateTime Dal;
 };
 
 // The entry of the section among the entries (the section's name in any case), or nullptr.
@@ -41,7 +46,8 @@ inline const TVoceLock *TrovaVoceLock(const QList<TVoceLock> &voci, const QStrin
 
 class TArchivioLocks {
 public:
-    static std::unique_ptr<TArchivioLocks> Crea(const TDBParams &params, const QString &NomeDatabase);
+    // Chi: the holder, whose session the store records where it keeps its sessions (SQLite).
+    static std::unique_ptr<TArchivioLocks> Crea(const TDBParams &params, const QString &NomeDatabase, const TVoceLock &Chi = {});
     virtual ~TArchivioLocks();
     TArchivioLocks(const TArchivioLocks &) = delete;
     TArchivioLocks &operator=(const TArchivioLocks &) = delete;
@@ -95,12 +101,19 @@ public:
                      bool SoloCondivisa);
     // The id of the last grant of the section to anybody (0 when none is known).
     qint64 UltimaConcessione(const QString &Sezione);
-    // Inside the mutex: takes the sections from their holders, whoever they are, and records
-    // Concessione as their last grant, so that a holder never takes them back as its own.
-    void Revoca(const QStringList &Sezioni, qint64 Concessione);
+    // Inside the mutex: takes the sections from their holders, whoever they are, for a restore:
+    // their rows stay, their sessions negated, so that a holder can tell and never takes them back
+    // as its own. FineRevoca ends it: Restituisci gives the rows back to their holders as they were;
+    // otherwise they go and Concessione, negated, is recorded as their last grant (taken by a
+    // restore that replaced the archive).
+    void Revoca(const QStringList &Sezioni);
+    void FineRevoca(const QStringList &Sezioni, qint64 Concessione, bool Restituisci);
     // The sessions of the other holders alive now, with locks or without; nullopt where the store
     // cannot tell them apart from the other archives' (the office server).
     virtual std::optional<QList<qint64>> AltreSessioniVive() { return std::nullopt; }
+    // Inside the mutex: the sessions the store records (holder, process, since when), by token;
+    // empty where it records none.
+    virtual QHash<qint64, TVoceLock> SessioniRegistrate() { return {}; }
 
 protected:
     TArchivioLocks(QString archivio, QString tabella, QString concessioni);

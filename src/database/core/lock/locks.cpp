@@ -115,7 +115,8 @@ QString NormalizzaIdLock(const QString &Id, TLockType Tipo)
 }
 
 TLocks::TLocks(const TDBParams &Params, const QString &NomeDatabase, TIdentitaLock Identita)
-    : m_archivio(TArchivioLocks::Crea(Params, NomeDatabase)), m_identita(std::move(Identita))
+    : m_archivio(TArchivioLocks::Crea(Params, NomeDatabase, {{}, Identita.NomeUtente, Identita.Computer, Identita.Sigla, Identita.Applicazione})),
+      m_identita(std::move(Identita))
 {
 }
 
@@ -325,6 +326,11 @@ QStringList TLocks::ripristina()
                                    : mia.Sezione.startsWith(QLatin1String("TBL_")) ? ltTabella
                                    : mia.Shared                                  ? ltShareKey
                                                                                  : ltKey;
+            // Taken by a restore under way: it comes back if the restore fails.
+            if (v && v->Id == mia.Id && mioTutto(*v) && v->Sessione < 0) {
+                ++it;
+                continue;
+            }
             // Still the row granted to us: nobody else had it meanwhile.
             if (v && v->Id == mia.Id && mioTutto(*v)) {
                 if (v->Sessione != m_archivio->Sessione())
@@ -336,7 +342,8 @@ QStringList TLocks::ripristina()
             QList<TVoceLock> altre = voci;
             if (tipo == ltFull)
                 altre.removeIf([&](const TVoceLock &x) { return mioTutto(x); });
-            if (!v && m_archivio->UltimaConcessione(mia.Sezione) == mia.Id && decisione(tipo, mia.Sezione, altre) == 0) {
+            const qint64 ultima = v ? 0 : m_archivio->UltimaConcessione(mia.Sezione);
+            if (!v && ultima == mia.Id && decisione(tipo, mia.Sezione, altre) == 0) {
                 mia.Id = m_archivio->Scrivi(mia);
                 voci << mia;
                 ++it;
@@ -351,7 +358,8 @@ QStringList TLocks::ripristina()
                 descrizione += QStringLiteral(" (in uso da ") + titolare->NomeUtente + QStringLiteral(" - ") + titolare->Computer +
                                QLatin1Char(')');
             perse << descrizione;
-            m_interrotte.insert(mia.Sezione.toUpper());
+            // a restore that replaced the archive leaves its grant, negated, as the last
+            m_interrotte.insert(mia.Sezione.toUpper(), ultima < 0 ? TPerditaLock::Ripristino : TPerditaLock::Interruzione);
             it = m_tenuti.erase(it);
         }
         m_archivio->Rilascia(true);
@@ -574,17 +582,44 @@ int TLocks::StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparm
                     revocate << v.Sezione;
             }
             nuova.Id = m_archivio->Scrivi(nuova, !TrovaVoceLock(voci, sezione));
-            m_archivio->Revoca(revocate, nuova.Id);
+            m_archivio->Revoca(revocate);
+            m_revocate = revocate;
             return 0;
         });
         if (esito == 0) {
             m_tenuti.insert(sezione.toUpper(), nuova);
             m_interrotte.remove(sezione.toUpper());
+        } else {
+            m_revocate.clear();
         }
         return esito;
     } catch (...) {
         ViewEccezione(QStringLiteral("StartLockFullRevoca"), {});
         return -1;
+    }
+}
+
+bool TLocks::EndLockFullRevoca(bool Sostituito, int TimeOut)
+{
+    const QString sezione = SezioneLock(ltFull, QString());
+    const qint64 concessione = m_tenuti.value(sezione).Id;
+    try {
+        // in one visit: nobody sees the full lock gone before the keys are settled
+        const bool esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
+                               m_archivio->FineRevoca(m_revocate, concessione, !Sostituito);
+                               if (const TVoceLock *v = TrovaVoceLock(voci, sezione); v && v->Sessione == m_archivio->Sessione())
+                                   m_archivio->Elimina(sezione);
+                               return 0;
+                           }) == 0;
+        if (esito) {
+            m_revocate.clear();
+            m_tenuti.remove(sezione);
+            m_interrotte.remove(sezione);
+        }
+        return esito;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("EndLockFullRevoca"), {});
+        return false;
     }
 }
 
@@ -596,10 +631,21 @@ std::optional<QList<TVoceLock>> TLocks::AltreSessioni(int TimeOut)
             const auto sessioni = m_archivio->AltreSessioniVive();
             if (!sessioni)
                 return 0;
+            const QHash<qint64, TVoceLock> registrate = m_archivio->SessioniRegistrate();
             altre.emplace();
             for (qint64 s : *sessioni) {
                 const auto v = std::find_if(voci.cbegin(), voci.cend(), [&](const TVoceLock &x) { return x.Sessione == s; });
                 TVoceLock voce = v != voci.cend() ? *v : TVoceLock{};
+                // a session named by the store even when it holds no lock
+                if (const auto r = registrate.constFind(s); r != registrate.cend()) {
+                    if (voce.NomeUtente.isEmpty() && voce.Computer.isEmpty()) {
+                        voce.NomeUtente = r->NomeUtente;
+                        voce.Computer = r->Computer;
+                        voce.Applicazione = r->Applicazione;
+                    }
+                    voce.Processo = r->Processo;
+                    voce.Dal = r->Dal;
+                }
                 voce.Sessione = s;
                 *altre << voce;
             }
@@ -640,6 +686,7 @@ TStatoLock TLocks::VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, 
 {
     const QString sezione = SezioneLock(Tipo, Id).toUpper();
     TStatoLock stato = TStatoLock::NonVerificabile;
+    TPerditaLock perdita = TPerditaLock::AltraPostazione;
     bool concessa = false;
     const int esito = transazione(
         TimeOut,
@@ -649,12 +696,23 @@ TStatoLock TLocks::VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, 
                 *Titolare = *v;
             const auto tenuta = m_tenuti.constFind(sezione);
             concessa = tenuta != m_tenuti.cend();
-            if (m_interrotte.contains(sezione))
+            if (m_interrotte.contains(sezione)) {
                 stato = TStatoLock::Perso;
-            else if (concessa)
+            } else if (concessa && v && v->Id == tenuta->Id && v->Sessione == -m_archivio->Sessione()) {
+                // taken by a restore: under way while its full lock is held, else stopped midway
+                const TVoceLock *tutto = TrovaVoceLock(voci, SezioneLock(ltFull, QString()));
+                stato = tutto ? TStatoLock::InRipristino : TStatoLock::Perso;
+                perdita = TPerditaLock::RipristinoInterrotto;
+                if (Titolare)
+                    *Titolare = tutto ? *tutto : TVoceLock{};
+            } else if (concessa) {
                 stato = v && v->Id == tenuta->Id && v->Sessione == m_archivio->Sessione() ? TStatoLock::Tenuto : TStatoLock::Perso;
-            else
+                // a restore that replaced the archive leaves its grant, negated, as the last
+                if (stato == TStatoLock::Perso && !v && m_archivio->UltimaConcessione(sezione) < 0)
+                    perdita = TPerditaLock::Ripristino;
+            } else {
                 stato = v && !mioUtente(*v) ? TStatoLock::Perso : TStatoLock::Libero;
+            }
             return 0;
         },
         {sezione});
@@ -662,7 +720,7 @@ TStatoLock TLocks::VerificaLock(TLockType Tipo, const QString &Id, int TimeOut, 
         return TStatoLock::NonVerificabile;
     if (stato == TStatoLock::Perso && concessa) {
         m_tenuti.remove(sezione);
-        m_interrotte.insert(sezione);
+        m_interrotte.insert(sezione, perdita);
     }
     return stato;
 }
@@ -795,16 +853,28 @@ bool VerificaLockScrittura(const QString &Id, const QString &Esito)
     if (stato == TStatoLock::Tenuto || stato == TStatoLock::Libero)
         return true;
     QStringList righe{Esito, QString()};
+    const QString chi = titolare.NomeUtente.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" (in uso da ") + titolare.NomeUtente + QStringLiteral(" - ") + titolare.Computer + u')';
     if (stato == TStatoLock::Perso) {
-        const QString chi = titolare.NomeUtente.isEmpty()
-                                ? QString()
-                                : QStringLiteral(" (in uso da ") + titolare.NomeUtente + QStringLiteral(" - ") + titolare.Computer + u')';
+        const TPerditaLock perdita = Locks->Perdita(SezioneLock(ltKey, id));
         righe << QStringLiteral("Identificativo: ") + id + chi
-              << (Locks->Interrotto(SezioneLock(ltKey, id))
+              << (perdita == TPerditaLock::Interruzione
                       ? QStringLiteral("Durante un'interruzione del collegamento al database un'altra postazione ha avuto accesso "
                                        "a questi dati: salvare ora sovrascriverebbe il suo lavoro.")
+                  : perdita == TPerditaLock::Ripristino
+                      ? QStringLiteral("Un ripristino dell'archivio eseguito da un'altra postazione ha sostituito questi dati: salvare ora "
+                                       "sovrascriverebbe i dati ripristinati.")
+                  : perdita == TPerditaLock::RipristinoInterrotto
+                      ? QStringLiteral("Un ripristino dell'archivio avviato da un'altra postazione ha preso questi dati e si è fermato "
+                                       "prima di finire: salvare ora potrebbe sovrascrivere dati ripristinati.")
                       : QStringLiteral("Un'altra postazione sta lavorando su questi dati: salvare ora sovrascriverebbe il suo lavoro."))
               << QString() << QStringLiteral("Le modifiche restano a video: annotarle, chiudere e riaprire il lavoro.");
+    } else if (stato == TStatoLock::InRipristino) {
+        righe << QStringLiteral("Identificativo: ") + id
+              << QStringLiteral("Un'altra postazione sta ripristinando l'archivio da un backup") + chi +
+                     QStringLiteral(": salvare ora scriverebbe dati che il ripristino sta per sostituire.")
+              << QString() << QStringLiteral("Le modifiche restano a video: riprovare il salvataggio quando il ripristino è terminato.");
     } else {
         righe << QStringLiteral("Identificativo: ") + id
               << QStringLiteral("Impossibile verificare il blocco: l'archivio dei blocchi non risponde.") << QString()
@@ -812,7 +882,7 @@ bool VerificaLockScrittura(const QString &Id, const QString &Esito)
     }
     // standard error is a log too: the lock by its shape, never the declarant's code
     qCWarning(lcSQL).noquote() << "Locks: scrittura rifiutata," << RigaPerRegistro(SezioneLock(ltKey, id)) << "sessione" << Locks->Sessione()
-                               << (stato == TStatoLock::Perso ? "perso" : "non verificabile");
+                               << (stato == TStatoLock::Perso ? "perso" : stato == TStatoLock::InRipristino ? "in ripristino" : "non verificabile");
     ViewMessaggio(righe, QString(), tmErrore);
     return false;
 }

@@ -26,8 +26,14 @@ enum TLockType : quint8 { ltKey = 0, ltTabella = 1, ltShareKey = 2, ltFull = 3 }
 
 // What may be written under a lock: held by this holder without a break since it was granted;
 // held by nobody else and never granted here; lost (taken by another workstation, or granted to
-// one, while this holder's connections were down) or held by another; the store did not answer.
-enum class TStatoLock : quint8 { Tenuto, Libero, Perso, NonVerificabile };
+// one, while this holder's connections were down) or held by another; the store did not answer;
+// taken by a restore under way (given back if the restore fails, lost if it replaces the archive).
+enum class TStatoLock : quint8 { Tenuto, Libero, Perso, NonVerificabile, InRipristino };
+
+// How a lock granted to this holder was lost: while its connections were down, to another
+// workstation, to a restore that replaced the archive, or to a restore that stopped (its program
+// killed) before giving it back.
+enum class TPerditaLock : quint8 { Interruzione, AltraPostazione, Ripristino, RipristinoInterrotto };
 
 struct TIdentitaLock {
     QString NomeUtente, Computer, Sigla, Applicazione;
@@ -73,10 +79,15 @@ public:
     bool EndLockInsieme(TLockType Tipo, const QStringList &Ids, int TimeOut);
     // The full lock for a work that replaces the archive under the other workstations (a
     // restore): the keys held by every other session but those of Risparmiate are taken from
-    // them, so that a save of theirs finds its lock lost and is refused. 0 when granted; 2 when
-    // another session holds the full lock, 1 when it holds a table (a work under way that checks
-    // no lock at each write): nothing is taken then, and its row goes to Titolare. -1 as StartLockTipo.
+    // them, so that a save of theirs is refused meanwhile. 0 when granted; 2 when another session
+    // holds the full lock, 1 when it holds a table (a work under way that checks no lock at each
+    // write): nothing is taken then, and its row goes to Titolare. -1 as StartLockTipo.
     int StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparmiate, int TimeOut, TVoceLock *Titolare = nullptr);
+    // Ends it: when the archive was replaced (Sostituito) the keys taken are lost to their holders,
+    // whose saves are refused as after a restore; otherwise they go back to them as they were, and
+    // their saves go on. Then the full lock is released. False when the store did not answer: the
+    // keys stay taken (their saves refused) until their holders release them.
+    bool EndLockFullRevoca(bool Sostituito, int TimeOut);
     // The other holders alive now, one row each: a lock it holds, or only its Sessione when it
     // holds none. nullopt when the store could not be reached or cannot tell its sessions (the
     // office server: the server lists its own connections).
@@ -109,8 +120,9 @@ public:
     // a server).
     bool DiscoPieno() const { return m_discoPieno; }
     QString CartellaArchivio() const { return m_archivio->Cartella(); }
-    // Whether the lock of the section was lost while the connections were down (until taken again).
-    bool Interrotto(const QString &Sezione) const { return m_interrotte.contains(Sezione.toUpper()); }
+    // How the lock of the section was lost (until taken again); AltraPostazione when it was never
+    // granted here.
+    TPerditaLock Perdita(const QString &Sezione) const { return m_interrotte.value(Sezione.toUpper(), TPerditaLock::AltraPostazione); }
 
 private:
     int prendi(TLockType tipo, const QString &id, const QString &info, int timeOut);
@@ -138,7 +150,8 @@ private:
     TIdentitaLock m_identita;
     bool m_active = true;
     QMap<QString, TVoceLock> m_tenuti;  // the locks this holder was granted, by section
-    QSet<QString> m_interrotte;         // sections lost while the connections were down, until granted again
+    QHash<QString, TPerditaLock> m_interrotte;  // sections lost, and how, until granted again
+    QStringList m_revocate;                      // the keys StartLockFullRevoca took
     qint64 m_sessioneNota = 0;          // the session last held (taken again after a loss)
     qint64 m_sessioneMarcata = 0;       // the session the archive's connection marks
     std::unique_ptr<QTimer> m_controllo;

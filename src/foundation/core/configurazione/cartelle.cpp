@@ -9,17 +9,66 @@
 #include "foundation/core/file/registro.h"
 #include "cartellecompilazione.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString anno = QStringLiteral(EDIZIONE_ANNO);
 std::unique_ptr<QTemporaryDir> cartellaTemp;  // this run's own temporary folder
+int marcaCartellaTemp = -1;                   // its mark, held locked while the run lives
+const QString NomeMarcaTemp = QStringLiteral("in-uso");
+
+QString prefissoCartellaTemp()
+{
+    return PrgConf.AppInfo.Sigla + anno + QLatin1Char('-');
+}
+
+// A lock on the whole of an open file, of its open file description: it goes with the last
+// descriptor of the file, the process's end included.
+bool bloccaMarcaTemp(int fd)
+{
+    struct flock blocco = {};
+    blocco.l_type = F_WRLCK;
+    blocco.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &blocco) == 0;
+}
+
+// The folders of runs of this edition that are gone: of this account, real folders, whose mark can
+// be locked. A folder without a mark (being made this moment, or an older version's) stays.
+void rimuoviCartelleTempAbbandonate()
+{
+    const QString prefisso = prefissoCartellaTemp();
+    const QRegularExpression forma(u'^' + QRegularExpression::escape(prefisso) + QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QDir sistema(QDir::tempPath());
+    for (const QString &nome : sistema.entryList({prefisso + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString cartella = sistema.filePath(nome);
+        struct stat st = {};
+        if (!forma.match(nome).hasMatch() || (cartellaTemp && cartella == cartellaTemp->path()) ||
+            ::lstat(QFile::encodeName(cartella).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+            continue;
+        const int fd = ::open(QFile::encodeName(cartella + u'/' + NomeMarcaTemp).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const bool abbandonata = bloccaMarcaTemp(fd);
+        ::close(fd);
+        if (abbandonata && !QDir(cartella).removeRecursively())
+            qWarning().noquote() << "Cartella temporanea di un'esecuzione terminata non rimossa:" << cartella;
+    }
+}
 
 // A folder that exists or could be created now.
 bool creaSeManca(const QString &cartella)
@@ -155,23 +204,49 @@ bool CreaCartelleApplicazione()
              p = QFileInfo(p).path())
             RendiPrivato(p);
     }
+    CreaCartellaTempEsecuzione();
+    VerificaCreaCartella(d.ISA);
+    return true;
+}
+
+void CreaCartellaTempEsecuzione()
+{
     // A new private folder for each run (never a fixed name that another user could take first).
     RimuoviCartellaTemp();
-    cartellaTemp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + PrgConf.AppInfo.Sigla + anno +
-                                                   QStringLiteral("-XXXXXX"));
+    rimuoviCartelleTempAbbandonate();
+    cartellaTemp = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + prefissoCartellaTemp() + QStringLiteral("XXXXXX"));
     if (!cartellaTemp->isValid()) {
         const QString errore = cartellaTemp->errorString();
         cartellaTemp.reset();
         GeneraEccezione(QStringLiteral("Directory temporanea non valida: ") + errore);
     }
+    // The mark is locked before it takes its name: a start that looks meanwhile finds no mark, or
+    // finds it held.
+    const QString marca = cartellaTemp->filePath(NomeMarcaTemp);
+    const QByteArray nuova = QFile::encodeName(marca + QStringLiteral(".nuova"));
+    const int fd = ::open(nuova.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || !bloccaMarcaTemp(fd) || ::rename(nuova.constData(), QFile::encodeName(marca).constData()) != 0) {
+        const QString errore = QString::fromLocal8Bit(::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        cartellaTemp.reset();
+        GeneraEccezione(QStringLiteral("Directory temporanea non valida: ") + errore);
+    }
+    marcaCartellaTemp = fd;
     PrgConf.Dirs.Temp = ConSeparatore(cartellaTemp->path());
-    VerificaCreaCartella(d.ISA);
-    return true;
+}
+
+QString CartellaTempEsecuzione()
+{
+    return cartellaTemp ? ConSeparatore(cartellaTemp->path()) : ConSeparatore(QDir::tempPath());
 }
 
 void RimuoviCartellaTemp()
 {
     cartellaTemp.reset();  // QTemporaryDir removes only the folder it created
+    if (marcaCartellaTemp >= 0)
+        ::close(marcaCartellaTemp);
+    marcaCartellaTemp = -1;
 }
 
 void GetPathTelematiciPredefinito(QString &Percorso)

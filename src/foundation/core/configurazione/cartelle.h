@@ -9,8 +9,16 @@
 // Fills PrgConf.Dirs and PrgConf.OldDirs from the roots; creates nothing.
 void ImpostaCartelleApplicazione();
 // Creates the folders of the tree (raising the operating-system error of the first that cannot be
-// created) and a new private temporary folder for this run (mode 0700); true.
+// created) and a new private temporary folder for this run (CreaCartellaTempEsecuzione); true.
 bool CreaCartelleApplicazione();
+// A new private temporary folder for this run (mode 0700), marked in use for as long as the run
+// lives: a lock on its file "in-uso", which goes with the process however it ends. First the
+// folders of this edition's runs that ended without removing theirs (killed, the computer switched
+// off) go, with what they left there (a restore's copy, a password file): only a folder of this
+// account whose mark nobody holds. Raises when the folder cannot be created.
+void CreaCartellaTempEsecuzione();
+// This run's temporary folder with a trailing separator; the system's while there is none.
+QString CartellaTempEsecuzione();
 // Removes this run's temporary folder; only a folder this run created is ever removed.
 void RimuoviCartellaTemp();
 
