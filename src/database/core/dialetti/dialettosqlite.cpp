@@ -325,7 +325,10 @@ void TDialettoSQLite::inizializza(QSqlDatabase &db) const
     sqlite3_busy_timeout(h, m_attesaBlocco);
     if (db.databaseName() != QLatin1String(":memory:")) {
         EseguiDiretto(db, QStringLiteral("pragma journal_mode = wal"));
-        EseguiDiretto(db, QStringLiteral("pragma synchronous = normal"));
+        // A save the program acknowledges is on the disk, as the server's is: the log is flushed
+        // at each commit ("normal" flushes it only at a checkpoint, and a power cut loses every
+        // save since). The lock store's connection, which need not outlive a crash, keeps "normal".
+        EseguiDiretto(db, QStringLiteral("pragma synchronous = full"));
     }
 }
 
