@@ -53,6 +53,11 @@ public:
             return m_spiegazione;
         if (DiscoPieno())
             return QStringLiteral("Spazio su disco esaurito: il database non ha potuto scrivere i dati.");
+        // SQLite's commit refused by our hook (SQLITE_CONSTRAINT_COMMITHOOK): the archive's file is
+        // no longer under its name.
+        if (m_codiceNativo == QLatin1String("531"))
+            return QStringLiteral("L'archivio non esiste più: il suo file è stato eliminato o sostituito mentre il programma lo "
+                                  "usava: i dati non sono stati salvati.");
         // The office server refused by its grants (a workstation's role changes data, not structure).
         if (m_codiceNativo == QLatin1String("42501"))
             return QStringLiteral("Il server non consente l'operazione al ruolo di questa postazione. La struttura dell'archivio "

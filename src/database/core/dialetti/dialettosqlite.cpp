@@ -252,6 +252,20 @@ void fineMedia(sqlite3_context *ctx)
     sqlite3_result_double(ctx, s->Totale.ToDouble() / static_cast<double>(s->Numero));
 }
 
+// Whether the archive's file was deleted, renamed or replaced since the connection opened it.
+bool archivioSpostato(sqlite3 *h)
+{
+    int spostato = 0;
+    return sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &spostato) == SQLITE_OK && spostato != 0;
+}
+
+// A commit into a file no longer under the archive's name would land where nobody opens it again:
+// it is turned into a rollback (SQLITE_CONSTRAINT_COMMITHOOK), so such a save is never told done.
+int rifiutaCommitSpostato(void *h)
+{
+    return archivioSpostato(static_cast<sqlite3 *>(h)) ? 1 : 0;
+}
+
 sqlite3 *maniglia(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -323,12 +337,16 @@ void TDialettoSQLite::inizializza(QSqlDatabase &db) const
         throw EErroreDatabase(QStringLiteral("Connessione SQLite non disponibile"));
     RegistraFunzioniSQLite(h);
     sqlite3_busy_timeout(h, m_attesaBlocco);
+    // SQLite's codes whole: they tell a commit our hook refused, or a log index that could not
+    // grow, from the other failures
+    sqlite3_extended_result_codes(h, 1);
     if (db.databaseName() != QLatin1String(":memory:")) {
         EseguiDiretto(db, QStringLiteral("pragma journal_mode = wal"));
         // A save the program acknowledges is on the disk, as the server's is: the log is flushed
         // at each commit ("normal" flushes it only at a checkpoint, and a power cut loses every
         // save since). The lock store's connection, which need not outlive a crash, keeps "normal".
         EseguiDiretto(db, QStringLiteral("pragma synchronous = full"));
+        sqlite3_commit_hook(h, rifiutaCommitSpostato, h);
     }
 }
 
@@ -715,6 +733,15 @@ bool TDialettoSQLite::TransazioneAttiva(QSqlDatabase &db) const
 void TDialettoSQLite::IniziaTransazione(QSqlDatabase &db) const
 {
     EseguiDiretto(db, QStringLiteral("begin immediate"));
+    sqlite3 *h = maniglia(db);
+    if (!h || db.databaseName() == QLatin1String(":memory:") || !archivioSpostato(h))
+        return;
+    EseguiDiretto(db, QStringLiteral("rollback"));
+    const QFileInfo file(db.databaseName());
+    throw EErroreDatabase(QStringLiteral("L'archivio ") + file.completeBaseName() + QStringLiteral(" non esiste più: il suo file ") +
+                          QDir::toNativeSeparators(file.absoluteFilePath()) +
+                          QStringLiteral(" è stato eliminato o sostituito mentre il programma lo usava: i dati non sono stati "
+                                         "salvati."));
 }
 
 void TDialettoSQLite::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const

@@ -78,8 +78,7 @@ public:
     // no lock at each write): nothing is taken then, and its row goes to Titolare. -1 as StartLockTipo.
     int StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparmiate, int TimeOut, TVoceLock *Titolare = nullptr);
     // The other holders alive now, one row each: a lock it holds, or only its Sessione when it
-    // holds none. nullopt when the store could not be reached or cannot tell its sessions (the
-    // office server: the server lists its own connections).
+    // holds none. nullopt when the store could not be reached or cannot tell its sessions.
     std::optional<QList<TVoceLock>> AltreSessioni(int TimeOut);
     // Removes every lock of this identity.
     bool RimuoviUser(int TimeOut);
