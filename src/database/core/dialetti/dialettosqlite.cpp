@@ -17,10 +17,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -415,11 +417,78 @@ private:
     QString m_spiegazione;
 };
 
+namespace {
+
+QString testoPermessi(QFileDevice::Permissions p)
+{
+    static constexpr QFileDevice::Permission bit[] = {QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
+                                                      QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+                                                      QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
+    QString t;
+    for (int i = 0; i < 9; ++i)
+        t += p.testFlag(bit[i]) ? QLatin1Char("rwx"[i % 3]) : QLatin1Char('-');
+    return t;
+}
+
+QString utenteCorrente()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+}
+
+// Why this account cannot write the archive, told before SQLite opens it: SQLite would open a file
+// it cannot write for reading only, without a word, and make its log and the log's index with the
+// file's permissions, so that every save fails, also after the permission is given back. None
+// when the archive, its log and the log's index (where present) can be written.
+std::optional<EArchivioNonApribile> archivioNonScrivibile(const QString &file, const QString &nome)
+{
+    const QString cartella = QFileInfo(file).absolutePath();
+    const QString esito = QStringLiteral(": l'archivio ") + nome + QStringLiteral(" non può essere aperto e non è stato modificato.");
+    const auto errore = [](const QString &f, const char *prova, int codice) {
+        return EErroreDatabase::DalDriver(QStringLiteral("euidaccess(") + f + QStringLiteral(", ") + QLatin1String(prova) +
+                                              QStringLiteral("): ") + QString::fromLocal8Bit(std::strerror(codice)),
+                                          QString());
+    };
+    // the embedded archive serves one account of the computer: another one's is not shared
+    const QFileInfo info(file);
+    if (info.ownerId() != ::geteuid() && ::euidaccess(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) {
+        const int codice = errno;
+        return EArchivioNonApribile(errore(file, "R_OK | W_OK", codice),
+                                    QStringLiteral("L'archivio ") + nome + QStringLiteral(" nella cartella ") + cartella +
+                                        QStringLiteral(" appartiene a un altro utente del computer (") + info.owner() +
+                                        QStringLiteral(") e non è stato modificato. L'archivio interno serve un solo utente: "
+                                                       "per lavorare in più persone usare il server dello studio (PostgreSQL)."));
+    }
+    for (const QString &f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        if (::euidaccess(QFile::encodeName(f).constData(), W_OK) == 0 || errno == ENOENT)
+            continue;
+        const int codice = errno;
+        if (codice == EROFS)
+            return EArchivioNonApribile(errore(f, "W_OK", codice), QStringLiteral("La cartella dell'archivio ") + cartella +
+                                                                       QStringLiteral(" è di sola lettura") + esito +
+                                                                       QStringLiteral(" Renderla scrivibile (permessi o disco "
+                                                                                      "condiviso) e riprovare."));
+        const QFileInfo protetto(f);
+        return EArchivioNonApribile(errore(f, "W_OK", codice),
+                                    QStringLiteral("L'archivio ") + nome + QStringLiteral(" è di sola lettura: il file ") +
+                                        QDir::toNativeSeparators(f) + QStringLiteral(" non può essere scritto dall'utente ") +
+                                        utenteCorrente() + QStringLiteral(" (permessi ") + testoPermessi(protetto.permissions()) +
+                                        QStringLiteral(", proprietario ") + protetto.owner() + QStringLiteral(")") + esito +
+                                        QStringLiteral(" Renderlo scrivibile (permessi del file) e riprovare."));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const
 {
     const QString file = nome.isEmpty() ? QStringLiteral(":memory:") : FileArchivio(params, nome);
     if (!nome.isEmpty() && !QFileInfo::exists(file))
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + nome);
+    if (!nome.isEmpty())
+        if (const auto motivo = archivioNonScrivibile(file, nome))
+            throw *motivo;
     db.close();
     db.setDatabaseName(file);
     try {
@@ -432,13 +501,6 @@ void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &param
         // the archive's journal lives beside it: a folder that cannot be written keeps it closed
         const QString cartella = QFileInfo(file).absolutePath();
         const QString esito = QStringLiteral(": l'archivio ") + nome + QStringLiteral(" non può essere aperto e non è stato modificato.");
-        // the embedded archive serves one account of the computer: another one's is not shared
-        const QFileInfo info(file);
-        if (info.exists() && info.ownerId() != ::geteuid() && ::euidaccess(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
-            throw EArchivioNonApribile(e, QStringLiteral("L'archivio ") + nome + QStringLiteral(" nella cartella ") + cartella +
-                                              QStringLiteral(" appartiene a un altro utente del computer (") + info.owner() +
-                                              QStringLiteral(") e non è stato modificato. L'archivio interno serve un solo utente: "
-                                                             "per lavorare in più persone usare il server dello studio (PostgreSQL)."));
         if (::access(QFile::encodeName(cartella).constData(), W_OK) != 0 || !QFileInfo(file).isWritable())
             throw EArchivioNonApribile(e, QStringLiteral("La cartella dell'archivio ") + cartella + QStringLiteral(" è di sola lettura") +
                                               esito + QStringLiteral(" Renderla scrivibile (permessi o disco condiviso) e riprovare."));
