@@ -276,6 +276,51 @@ TEST(DiscoPieno, ArchivioProtettoDallaScrittura)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
+// The log of the archive grew until its disk was full: the save whose log index cannot grow any
+// more (SQLite's shared index beside the log) says that the disk is full, as the one whose log
+// cannot grow does; once there is room the archive saves again.
+TEST(DiscoPieno, IndiceDelRegistroSenzaSpazio)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "solo per l'archivio interno";
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    TDiscoPiccolo disco;
+    TArchivioTest archivio;
+    QString motivo;
+    if (!disco.Monta(archivio.Parametri().CartellaSQLite, 24 * 1024 * 1024, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    ASSERT_TRUE(archivio.Apri());
+    creaProvaConNote(1);
+    // Another connection fills the log to the last frame its index's first block holds (4062
+    // frames of a page each), never copying it into the archive.
+    const QString file = archivio.Parametri().CartellaSQLite + u'/' + archivio.Parametri().Database + QStringLiteral(".sqlite");
+    const QString nome = QStringLiteral("riempie-registro");
+    {
+        QSqlDatabase db = ApriConnessioneGrezza(archivio.Parametri(), nome);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma wal_autocheckpoint = 0")));
+        ASSERT_TRUE(q.exec(QStringLiteral("create table riempitivo (n integer primary key, testo blob)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < 3900) "
+                                          "insert into riempitivo select n, zeroblob(3000) from c")));
+        const auto frames = [&] { return (QFileInfo(file + QStringLiteral("-wal")).size() - 32) / (4096 + 24); };
+        ASSERT_LT(frames(), 4062);
+        // one frame each: the same page written again
+        while (frames() < 4062)
+            ASSERT_TRUE(q.exec(QStringLiteral("update riempitivo set testo = randomblob(3000) where n = 1")));
+        ASSERT_EQ(frames(), 4062);
+    }
+    QSqlDatabase::removeDatabase(nome);
+    ASSERT_TRUE(disco.Riempi(16 * 1024));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("update prova set note = \"y\" where key1 = \"0\"")));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito"))) << host.TestiUniti().toStdString();
+    disco.Svuota();
+    host.Mostrati.clear();
+    EXPECT_TRUE(EseguiSQL(QStringLiteral("update prova set note = \"z\" where key1 = \"0\""))) << host.TestiUniti().toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select note from prova")), QStringList{QStringLiteral("z")});
+}
+
 // A disk filled to the last byte under each writer of the archive's files: what fails only at the
 // last flush is told all the same. Nothing is called written ("completato") that is not whole on
 // the disk; the folder is named; an older file of the same name stays; nothing is left beside it.

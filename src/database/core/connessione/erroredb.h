@@ -39,10 +39,12 @@ public:
     QString NomeClasse() const override { return QStringLiteral("EUniError"); }
     int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }
-    // A write refused because the disk (the archive's, or the server's) has no room left.
+    // A write refused because the disk (the archive's, or the server's) has no room left: also
+    // SQLite's log index that could not grow (SQLITE_IOERR_SHMSIZE).
     bool DiscoPieno() const
     {
-        return m_codiceNativo == QLatin1String("13") || m_codiceNativo == QLatin1String("53100") ||
+        return m_codiceNativo == QLatin1String("13") || m_codiceNativo == QLatin1String("4874") ||
+               m_codiceNativo == QLatin1String("53100") ||
                Messaggio().contains(QLatin1String("disk is full")) || Messaggio().contains(QLatin1String("No space left on device"));
     }
     QString MessaggioUtente() const override

@@ -498,6 +498,9 @@ void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &param
     } catch (const EErroreDatabase &e) {
         if (nome.isEmpty())
             throw;
+        // the failed call's own code: a log or its index that could not grow found no room
+        sqlite3 *h = maniglia(db);
+        const int sistema = h ? sqlite3_system_errno(h) : 0;
         // the archive's journal lives beside it: a folder that cannot be written keeps it closed
         const QString cartella = QFileInfo(file).absolutePath();
         const QString esito = QStringLiteral(": l'archivio ") + nome + QStringLiteral(" non può essere aperto e non è stato modificato.");
@@ -505,7 +508,8 @@ void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &param
             throw EArchivioNonApribile(e, QStringLiteral("La cartella dell'archivio ") + cartella + QStringLiteral(" è di sola lettura") +
                                               esito + QStringLiteral(" Renderla scrivibile (permessi o disco condiviso) e riprovare."));
         const QStorageInfo disco(cartella);
-        if (e.DiscoPieno() || (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < 64 * 1024))
+        if (e.DiscoPieno() || sistema == ENOSPC || sistema == EDQUOT ||
+            (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < 64 * 1024))
             throw EArchivioNonApribile(e, QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella + esito +
                                               QStringLiteral(" Liberare spazio sul disco e riprovare."));
         throw;
