@@ -8,6 +8,10 @@
 #include "database/core/sistema/tabellesistema.h"
 #include "database/core/connessione/unidb.h"
 #include "database/definizionidiprova.h"
+#include "support/attese.h"
+
+#include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +286,65 @@ TEST_F(DbCambiaDatabase, EliminaSoloDopoConferma)
     form.Elimina();
     EXPECT_FALSE(EsisteDatabase(Secondario)) << Host().TestiUniti().toStdString();
     EXPECT_TRUE(Host().Testi().last().startsWith(QStringLiteral("Attenzione tutti i dati contenuti nel database: ")));
+}
+
+// An archive another workstation works on is not deleted: the refusal names who works on it and
+// the workstation goes on saving there. Removed under it all the same (by another program), the
+// archive takes none of its saves: each is refused, saying why, never answered "salvato".
+TEST_F(DbCambiaDatabase, EliminaRifiutatoMentreUnAltraPostazioneLoUsa)
+{
+    RICHIEDI_BACKEND();
+    Altri << Secondario;
+    ASSERT_TRUE(CreaDatabase(Secondario));
+    ASSERT_TRUE(ConnettiDatabase(Secondario));
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("numero"), tcInteger, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("salvataggi"), campi));
+    ASSERT_TRUE(ConnettiDatabase(Principale));
+    QProcess altra;
+    altra.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {m_archivio->archivio.IsPostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"),
+                                                     PrgConf.DBParams.CartellaSQLite, Secondario, QStringLiteral("D1"),
+                                                     QStringLiteral("richiesta")});
+    const auto fine = qScopeGuard([&] {
+        altra.closeWriteChannel();
+        if (!altra.waitForFinished(LimiteAttesaMs))
+            altra.kill();
+    });
+    const auto riga = [&] {
+        while (!altra.canReadLine())
+            if (!altra.waitForReadyRead(LimiteAttesaMs))
+                return QByteArray("nessuna risposta: ") + altra.readAllStandardError();
+        return altra.readLine().trimmed();
+    };
+    const auto salva = [&] {
+        altra.write("\n");
+        return riga();
+    };
+    ASSERT_EQ(riga(), QByteArray("preso"));
+    ASSERT_EQ(salva(), QByteArray("salvato"));
+
+    TCambiaDatabaseForm form;
+    for (int i = 0; i < form.Righe().size(); ++i)
+        if (form.Righe()[i].Nome.compare(Secondario, Qt::CaseInsensitive) == 0)
+            form.ImpostaRigaFocus(i);
+    Host().Mostrati.clear();
+    form.Elimina();
+    ASSERT_EQ(Host().Mostrati.size(), 1) << Host().TestiUniti().toStdString();
+    EXPECT_TRUE(Host().Testi()[0].startsWith(QStringLiteral("Impossibile eliminare il database ") + Secondario +
+                                             QStringLiteral(": altre postazioni lo stanno usando.")))
+        << Host().TestiUniti().toStdString();
+    EXPECT_TRUE(Host().Testi()[0].contains(QStringLiteral("In uso da utente - PC-DUE: Dichiarante aperto"))) << Host().TestiUniti().toStdString();
+    EXPECT_TRUE(EsisteDatabase(Secondario));
+    EXPECT_EQ(salva(), QByteArray("salvato"));
+
+    ASSERT_TRUE(EliminaDatabase(Secondario));
+    EXPECT_EQ(salva(), QByteArray("rifiutato"));
+    EXPECT_EQ(salva(), QByteArray("rifiutato"));
+    altra.closeWriteChannel();
+    ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
+    const QByteArray detto = altra.readAllStandardError();
+    EXPECT_TRUE(detto.contains("non esiste più")) << detto.toStdString();
 }
 
 namespace {

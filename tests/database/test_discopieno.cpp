@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <pwd.h>
@@ -224,6 +227,98 @@ TEST(DiscoPieno, ArchivioDiUnAltroUtente)
     host.Mostrati.clear();
     ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database)) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 3);
+}
+
+// A write-protected archive file is said at opening (the file, the user, its permissions), and
+// nothing is made beside it that would keep it read-only: once the permission is given back, the
+// archive opens and saves. As root, which writes any file, the archive is another account's.
+TEST(DiscoPieno, ArchivioProtettoDallaScrittura)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "solo per l'archivio interno";
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    TArchivioTest archivio;
+    ASSERT_TRUE(archivio.Apri());
+    creaProvaConNote(3);
+    ASSERT_TRUE(DisconnettiDatabase());
+    const QString cartella = archivio.Parametri().CartellaSQLite;
+    const QString file = cartella + u'/' + archivio.Parametri().Database + QStringLiteral(".sqlite");
+    ASSERT_TRUE(QDir(cartella).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}).isEmpty());
+    const passwd *altro = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (altro) {
+        ASSERT_EQ(::chown(QFile::encodeName(cartella).constData(), altro->pw_uid, altro->pw_gid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), altro->pw_uid, altro->pw_gid), 0);
+    }
+    // as the archive's user (nobody, as root)
+    const auto comeUtente = [&](const std::function<bool()> &Fai) {
+        if (altro && (::setegid(altro->pw_gid) != 0 || ::seteuid(altro->pw_uid) != 0))
+            return false;
+        const bool esito = Fai();
+        if (altro && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            return false;
+        return esito;
+    };
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    EXPECT_FALSE(comeUtente([&] { return ConnettiDatabase(archivio.Parametri().Database); }));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral(" è di sola lettura: il file ") + file)) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("(permessi r--r--r--"))) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(QDir(cartella).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}).isEmpty());
+
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    host.Mostrati.clear();
+    EXPECT_TRUE(comeUtente([&] {
+        return ConnettiDatabase(archivio.Parametri().Database) &&
+               EseguiSQL(QStringLiteral("insert into prova (key1, note) values (\"dopo\", \"x\")"));
+    })) << host.TestiUniti().toStdString();
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 4);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
+// The log of the archive grew until its disk was full: the save whose log index cannot grow any
+// more (SQLite's shared index beside the log) says that the disk is full, as the one whose log
+// cannot grow does; once there is room the archive saves again.
+TEST(DiscoPieno, IndiceDelRegistroSenzaSpazio)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "solo per l'archivio interno";
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    TDiscoPiccolo disco;
+    TArchivioTest archivio;
+    QString motivo;
+    if (!disco.Monta(archivio.Parametri().CartellaSQLite, 24 * 1024 * 1024, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    ASSERT_TRUE(archivio.Apri());
+    creaProvaConNote(1);
+    // Another connection fills the log to the last frame its index's first block holds (4062
+    // frames of a page each), never copying it into the archive.
+    const QString file = archivio.Parametri().CartellaSQLite + u'/' + archivio.Parametri().Database + QStringLiteral(".sqlite");
+    const QString nome = QStringLiteral("riempie-registro");
+    {
+        QSqlDatabase db = ApriConnessioneGrezza(archivio.Parametri(), nome);
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("pragma wal_autocheckpoint = 0")));
+        ASSERT_TRUE(q.exec(QStringLiteral("create table riempitivo (n integer primary key, testo blob)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("with recursive c(n) as (select 1 union all select n + 1 from c where n < 3900) "
+                                          "insert into riempitivo select n, zeroblob(3000) from c")));
+        const auto frames = [&] { return (QFileInfo(file + QStringLiteral("-wal")).size() - 32) / (4096 + 24); };
+        ASSERT_LT(frames(), 4062);
+        // one frame each: the same page written again
+        while (frames() < 4062)
+            ASSERT_TRUE(q.exec(QStringLiteral("update riempitivo set testo = randomblob(3000) where n = 1")));
+        ASSERT_EQ(frames(), 4062);
+    }
+    QSqlDatabase::removeDatabase(nome);
+    ASSERT_TRUE(disco.Riempi(16 * 1024));
+    EXPECT_FALSE(EseguiSQL(QStringLiteral("update prova set note = \"y\" where key1 = \"0\"")));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito"))) << host.TestiUniti().toStdString();
+    disco.Svuota();
+    host.Mostrati.clear();
+    EXPECT_TRUE(EseguiSQL(QStringLiteral("update prova set note = \"z\" where key1 = \"0\""))) << host.TestiUniti().toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select note from prova")), QStringList{QStringLiteral("z")});
 }
 
 // A disk filled to the last byte under each writer of the archive's files: what fails only at the

@@ -13,6 +13,7 @@
 #include "database/core/connessione/unidb.h"
 #include "support/testsupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -167,4 +168,42 @@ TEST(DbTransazioni, RistrutturazioneDentroUnaTransazione)
     EXPECT_EQ(VerificaStruttura(4), 0);
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova_rf")), 1);
     EXPECT_TRUE(d.host.Mostrati.isEmpty()) << d.host.Testi().join(u'|').toStdString();
+}
+
+// The embedded archive's file removed while a workstation works on it (by another program): its
+// writes land in no file anybody opens again, so none is told done, neither a save whose
+// transaction began before the removal nor a statement on its own. Each failure says why.
+TEST(TransazioniSQLite, NessunSalvataggioInUnArchivioRimosso)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "un archivio del server non è un file";
+    struct TCaso {
+        const char *nome;
+        bool inTransazione;
+    };
+    for (const TCaso caso : {TCaso{"transazione iniziata prima", true}, TCaso{"istruzione da sola", false}}) {
+        SCOPED_TRACE(caso.nome);
+        TMessaggiScriptati host;
+        TArchivioTest archivio;
+        ASSERT_TRUE(archivio.Apri());
+        TListaCampiDef campi;
+        AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+        ASSERT_TRUE(CreaTabella(QStringLiteral("salvataggi"), campi));
+        if (caso.inTransazione) {
+            ASSERT_TRUE(InizioTransazione());
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into salvataggi (key1) values (\"A\")")));
+        }
+        const QString file = archivio.Parametri().CartellaSQLite + u'/' + archivio.Parametri().Database + QStringLiteral(".sqlite");
+        for (const QString &f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
+            ASSERT_TRUE(QFile::remove(f)) << f.toStdString();
+        if (caso.inTransazione) {
+            EXPECT_FALSE(ConsolidaTransazione());
+            FineTransazione();
+        } else {
+            EXPECT_FALSE(EseguiSQL(QStringLiteral("insert into salvataggi (key1) values (\"B\")")));
+        }
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral(" non esiste più: il suo file "))) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("i dati non sono stati salvati"))) << host.TestiUniti().toStdString();
+    }
 }

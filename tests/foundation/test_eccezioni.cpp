@@ -237,15 +237,11 @@ TEST(Eccezioni, LogNonScrivibileMostraEDiceIlPerche)
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ApriTabella"), QString());
     }
-    ASSERT_EQ(host.Mostrati.size(), 2);
+    // said in the error's own dialog, not in a second one
+    ASSERT_EQ(host.Mostrati.size(), 1);
     EXPECT_FALSE(host.Mostrati[0].MessageBox);
-    EXPECT_TRUE(host.Mostrati[1].MessageBox);
-    EXPECT_EQ(host.Mostrati[1].Titolo, QStringLiteral("Errore"));
-    EXPECT_EQ(host.Mostrati[1].Icona, TIconaDialogo::Errore);
-    EXPECT_EQ(host.Mostrati[1].Contenuto,
-              QStringLiteral("Doppia eccezione in *DettaglioEccezione*: (ApriTabella)\r\n"
-                             "Impossibile scrivere il registro delle eccezioni: ") +
-                  PrgConf.NomeFileLogEccezioni);
+    EXPECT_EQ(host.Mostrati[0].Contenuto, QStringLiteral("x\r\n\r\nImpossibile scrivere il registro delle eccezioni: ") +
+                                              PrgConf.NomeFileLogEccezioni + QStringLiteral(" (file o cartella inesistente)"));
 }
 
 TEST(Eccezioni, DoppiaEccezioneScriveComunqueIlRapportoOriginale)

@@ -4,11 +4,13 @@
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/file/segreti.h"
+#include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -260,4 +262,36 @@ TEST(ImpostazioniDisco, ValoriOstiliDelDatabase)
     EXPECT_FALSE(QFileInfo::exists(assente));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fuori"))));
     QFile::setPermissions(lettura, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The settings file on a full disk, the exception log beside it: one message, which says that the
+// disk is full in that folder and that the log could not be written either; the file stays as it was.
+TEST(ImpostazioniDisco, SuUnDiscoPienoUnSoloMessaggio)
+{
+    TMessaggiScriptati host;
+    TConfigurazioneTest c;
+    QTemporaryDir base;
+    const QString cartella = base.filePath(QStringLiteral("configurazione"));
+    ASSERT_TRUE(QDir().mkpath(cartella));
+    TDiscoPiccolo disco;
+    QString motivo;
+    if (!disco.Monta(cartella, 1024 * 1024, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    PrgConf.Impostazioni.NomeFileSuDisco = cartella + QStringLiteral("/Impostazioni_" EDIZIONE_ANNO ".txt");
+    PrgConf.FileSemaforo.NomeFile = cartella + QStringLiteral("/semaforo.txt");
+    PrgConf.NomeFileLogEccezioni = cartella + QStringLiteral("/ErrorLog_KQW_" EDIZIONE_ANNO ".txt");
+    ApplicazioneAvviata = true;
+    const auto fine = qScopeGuard([] { ApplicazioneAvviata = false; });
+    ASSERT_TRUE(SalvaImpostazioniSuDisco()) << host.TestiUniti().toStdString();
+    const QString prima = c.Leggi(c.File());
+    ASSERT_TRUE(disco.Riempi(0));
+    PrgConf.Impostazioni.SuDisco.PathDesktopTelematico = QStringLiteral("/srv/studio/telematico");
+    EXPECT_FALSE(SalvaImpostazioniSuDisco());
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella))
+        << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Impossibile scrivere il registro delle eccezioni: ") +
+                                                    PrgConf.NomeFileLogEccezioni + QStringLiteral(" (spazio su disco esaurito)")))
+        << host.TestiUniti().toStdString();
+    EXPECT_EQ(c.Leggi(c.File()), prima);
 }

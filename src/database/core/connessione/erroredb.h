@@ -44,10 +44,12 @@ public:
     int ErrorCode() const override { return m_codiceNativo.toInt(); }
     const QString &CodiceNativo() const { return m_codiceNativo; }
     bool AccessoNegato() const { return m_codiceNativo == CodiceAccessoNegato; }
-    // A write refused because the disk (the archive's, or the server's) has no room left.
+    // A write refused because the disk (the archive's, or the server's) has no room left: also
+    // SQLite's log index that could not grow (SQLITE_IOERR_SHMSIZE).
     bool DiscoPieno() const
     {
-        return m_codiceNativo == QLatin1String("13") || m_codiceNativo == QLatin1String("53100") ||
+        return m_codiceNativo == QLatin1String("13") || m_codiceNativo == QLatin1String("4874") ||
+               m_codiceNativo == QLatin1String("53100") ||
                Messaggio().contains(QLatin1String("disk is full")) || Messaggio().contains(QLatin1String("No space left on device"));
     }
     QString MessaggioUtente() const override
@@ -58,6 +60,11 @@ public:
             return m_spiegazione;
         if (DiscoPieno())
             return QStringLiteral("Spazio su disco esaurito: il database non ha potuto scrivere i dati.");
+        // SQLite's commit refused by our hook (SQLITE_CONSTRAINT_COMMITHOOK): the archive's file is
+        // no longer under its name.
+        if (m_codiceNativo == QLatin1String("531"))
+            return QStringLiteral("L'archivio non esiste più: il suo file è stato eliminato o sostituito mentre il programma lo "
+                                  "usava: i dati non sono stati salvati.");
         // The office server refused by its grants (a workstation's role changes data, not structure).
         if (m_codiceNativo == QLatin1String("42501"))
             return QStringLiteral("Il server non consente l'operazione al ruolo di questa postazione. La struttura dell'archivio "

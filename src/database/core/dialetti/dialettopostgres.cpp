@@ -379,7 +379,18 @@ bool TDialettoPostgres::IsConnessionePersa(const QString &codiceNativo, const QS
 
 void TDialettoPostgres::IniziaTransazione(QSqlDatabase &db) const
 {
-    EseguiDiretto(db, QStringLiteral("begin"));
+    // In the same round trip: whether the archive's schema is still there (outside an archive the
+    // path is "public"). Dropped meanwhile, every statement would fail on a missing table without
+    // saying why.
+    if (EseguiDiretto(db, QStringLiteral("begin; select 1 where current_schema() is null and "
+                                         "current_setting('search_path') <> 'public'")) == 0)
+        return;
+    const auto percorso = LeggiRighe(db, QStringLiteral("select current_setting('search_path')"));
+    EseguiDiretto(db, QStringLiteral("rollback"));
+    const QString archivio = percorso.value(0).value(0).toString().remove(u'"');
+    throw EErroreDatabase(QStringLiteral("L'archivio ") + archivio +
+                          QStringLiteral(" non esiste più sul server: è stato eliminato mentre il programma lo usava: i dati non "
+                                         "sono stati salvati."));
 }
 
 void TDialettoPostgres::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const

@@ -17,10 +17,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -252,6 +254,20 @@ void fineMedia(sqlite3_context *ctx)
     sqlite3_result_double(ctx, s->Totale.ToDouble() / static_cast<double>(s->Numero));
 }
 
+// Whether the archive's file was deleted, renamed or replaced since the connection opened it.
+bool archivioSpostato(sqlite3 *h)
+{
+    int spostato = 0;
+    return sqlite3_file_control(h, "main", SQLITE_FCNTL_HAS_MOVED, &spostato) == SQLITE_OK && spostato != 0;
+}
+
+// A commit into a file no longer under the archive's name would land where nobody opens it again:
+// it is turned into a rollback (SQLITE_CONSTRAINT_COMMITHOOK), so such a save is never told done.
+int rifiutaCommitSpostato(void *h)
+{
+    return archivioSpostato(static_cast<sqlite3 *>(h)) ? 1 : 0;
+}
+
 sqlite3 *maniglia(QSqlDatabase &db)
 {
     const QVariant v = db.driver()->handle();
@@ -323,9 +339,16 @@ void TDialettoSQLite::inizializza(QSqlDatabase &db) const
         throw EErroreDatabase(QStringLiteral("Connessione SQLite non disponibile"));
     RegistraFunzioniSQLite(h);
     sqlite3_busy_timeout(h, m_attesaBlocco);
+    // SQLite's codes whole: they tell a commit our hook refused, or a log index that could not
+    // grow, from the other failures
+    sqlite3_extended_result_codes(h, 1);
     if (db.databaseName() != QLatin1String(":memory:")) {
         EseguiDiretto(db, QStringLiteral("pragma journal_mode = wal"));
-        EseguiDiretto(db, QStringLiteral("pragma synchronous = normal"));
+        // A save the program acknowledges is on the disk, as the server's is: the log is flushed
+        // at each commit ("normal" flushes it only at a checkpoint, and a power cut loses every
+        // save since). The lock store's connection, which need not outlive a crash, keeps "normal".
+        EseguiDiretto(db, QStringLiteral("pragma synchronous = full"));
+        sqlite3_commit_hook(h, rifiutaCommitSpostato, h);
     }
 }
 
@@ -394,11 +417,78 @@ private:
     QString m_spiegazione;
 };
 
+namespace {
+
+QString testoPermessi(QFileDevice::Permissions p)
+{
+    static constexpr QFileDevice::Permission bit[] = {QFileDevice::ReadOwner, QFileDevice::WriteOwner, QFileDevice::ExeOwner,
+                                                      QFileDevice::ReadGroup, QFileDevice::WriteGroup, QFileDevice::ExeGroup,
+                                                      QFileDevice::ReadOther, QFileDevice::WriteOther, QFileDevice::ExeOther};
+    QString t;
+    for (int i = 0; i < 9; ++i)
+        t += p.testFlag(bit[i]) ? QLatin1Char("rwx"[i % 3]) : QLatin1Char('-');
+    return t;
+}
+
+QString utenteCorrente()
+{
+    const passwd *pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
+}
+
+// Why this account cannot write the archive, told before SQLite opens it: SQLite would open a file
+// it cannot write for reading only, without a word, and make its log and the log's index with the
+// file's permissions, so that every save fails, also after the permission is given back. None
+// when the archive, its log and the log's index (where present) can be written.
+std::optional<EArchivioNonApribile> archivioNonScrivibile(const QString &file, const QString &nome)
+{
+    const QString cartella = QFileInfo(file).absolutePath();
+    const QString esito = QStringLiteral(": l'archivio ") + nome + QStringLiteral(" non può essere aperto e non è stato modificato.");
+    const auto errore = [](const QString &f, const char *prova, int codice) {
+        return EErroreDatabase::DalDriver(QStringLiteral("euidaccess(") + f + QStringLiteral(", ") + QLatin1String(prova) +
+                                              QStringLiteral("): ") + QString::fromLocal8Bit(std::strerror(codice)),
+                                          QString());
+    };
+    // the embedded archive serves one account of the computer: another one's is not shared
+    const QFileInfo info(file);
+    if (info.ownerId() != ::geteuid() && ::euidaccess(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) {
+        const int codice = errno;
+        return EArchivioNonApribile(errore(file, "R_OK | W_OK", codice),
+                                    QStringLiteral("L'archivio ") + nome + QStringLiteral(" nella cartella ") + cartella +
+                                        QStringLiteral(" appartiene a un altro utente del computer (") + info.owner() +
+                                        QStringLiteral(") e non è stato modificato. L'archivio interno serve un solo utente: "
+                                                       "per lavorare in più persone usare il server dello studio (PostgreSQL)."));
+    }
+    for (const QString &f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        if (::euidaccess(QFile::encodeName(f).constData(), W_OK) == 0 || errno == ENOENT)
+            continue;
+        const int codice = errno;
+        if (codice == EROFS)
+            return EArchivioNonApribile(errore(f, "W_OK", codice), QStringLiteral("La cartella dell'archivio ") + cartella +
+                                                                       QStringLiteral(" è di sola lettura") + esito +
+                                                                       QStringLiteral(" Renderla scrivibile (permessi o disco "
+                                                                                      "condiviso) e riprovare."));
+        const QFileInfo protetto(f);
+        return EArchivioNonApribile(errore(f, "W_OK", codice),
+                                    QStringLiteral("L'archivio ") + nome + QStringLiteral(" è di sola lettura: il file ") +
+                                        QDir::toNativeSeparators(f) + QStringLiteral(" non può essere scritto dall'utente ") +
+                                        utenteCorrente() + QStringLiteral(" (permessi ") + testoPermessi(protetto.permissions()) +
+                                        QStringLiteral(", proprietario ") + protetto.owner() + QStringLiteral(")") + esito +
+                                        QStringLiteral(" Renderlo scrivibile (permessi del file) e riprovare."));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const
 {
     const QString file = nome.isEmpty() ? QStringLiteral(":memory:") : FileArchivio(params, nome);
     if (!nome.isEmpty() && !QFileInfo::exists(file))
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + nome);
+    if (!nome.isEmpty())
+        if (const auto motivo = archivioNonScrivibile(file, nome))
+            throw *motivo;
     db.close();
     db.setDatabaseName(file);
     try {
@@ -408,21 +498,18 @@ void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &param
     } catch (const EErroreDatabase &e) {
         if (nome.isEmpty())
             throw;
+        // the failed call's own code: a log or its index that could not grow found no room
+        sqlite3 *h = maniglia(db);
+        const int sistema = h ? sqlite3_system_errno(h) : 0;
         // the archive's journal lives beside it: a folder that cannot be written keeps it closed
         const QString cartella = QFileInfo(file).absolutePath();
         const QString esito = QStringLiteral(": l'archivio ") + nome + QStringLiteral(" non può essere aperto e non è stato modificato.");
-        // the embedded archive serves one account of the computer: another one's is not shared
-        const QFileInfo info(file);
-        if (info.exists() && info.ownerId() != ::geteuid() && ::euidaccess(QFile::encodeName(file).constData(), R_OK | W_OK) != 0)
-            throw EArchivioNonApribile(e, QStringLiteral("L'archivio ") + nome + QStringLiteral(" nella cartella ") + cartella +
-                                              QStringLiteral(" appartiene a un altro utente del computer (") + info.owner() +
-                                              QStringLiteral(") e non è stato modificato. L'archivio interno serve un solo utente: "
-                                                             "per lavorare in più persone usare il server dello studio (PostgreSQL)."));
         if (::access(QFile::encodeName(cartella).constData(), W_OK) != 0 || !QFileInfo(file).isWritable())
             throw EArchivioNonApribile(e, QStringLiteral("La cartella dell'archivio ") + cartella + QStringLiteral(" è di sola lettura") +
                                               esito + QStringLiteral(" Renderla scrivibile (permessi o disco condiviso) e riprovare."));
         const QStorageInfo disco(cartella);
-        if (e.DiscoPieno() || (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < 64 * 1024))
+        if (e.DiscoPieno() || sistema == ENOSPC || sistema == EDQUOT ||
+            (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < 64 * 1024))
             throw EArchivioNonApribile(e, QStringLiteral("Spazio su disco esaurito nella cartella ") + cartella + esito +
                                               QStringLiteral(" Liberare spazio sul disco e riprovare."));
         throw;
@@ -712,6 +799,15 @@ bool TDialettoSQLite::TransazioneAttiva(QSqlDatabase &db) const
 void TDialettoSQLite::IniziaTransazione(QSqlDatabase &db) const
 {
     EseguiDiretto(db, QStringLiteral("begin immediate"));
+    sqlite3 *h = maniglia(db);
+    if (!h || db.databaseName() == QLatin1String(":memory:") || !archivioSpostato(h))
+        return;
+    EseguiDiretto(db, QStringLiteral("rollback"));
+    const QFileInfo file(db.databaseName());
+    throw EErroreDatabase(QStringLiteral("L'archivio ") + file.completeBaseName() + QStringLiteral(" non esiste più: il suo file ") +
+                          QDir::toNativeSeparators(file.absoluteFilePath()) +
+                          QStringLiteral(" è stato eliminato o sostituito mentre il programma lo usava: i dati non sono stati "
+                                         "salvati."));
 }
 
 void TDialettoSQLite::ImpostaAttesaBlocco(QSqlDatabase &db, int millisecondi) const

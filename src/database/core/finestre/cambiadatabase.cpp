@@ -6,6 +6,7 @@
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/sistema/impostazioni.h"
 #include "database/core/connessione/infoserver.h"
+#include "database/core/connessione/unidb.h"
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/definizioni/tabelleavvio.h"
@@ -14,6 +15,8 @@
 #include "foundation/core/servizi/eventi.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/configurazione/prgconf.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -67,6 +70,35 @@ QStringList tabelleSpeciali()
     nomi << QStringLiteral("tbl_app_version") << QStringLiteral("tbl_elencoimm")
          << QString::fromLatin1(NomeTabellaImpostazioni) << QStringLiteral("tbl_accounts");
     return nomi;
+}
+
+// Why the archive cannot be deleted now: the other workstations on it (the live sessions of its
+// lock store, each named by a lock it holds), or a lock store that cannot tell. Empty when there is
+// none.
+QStringList postazioniSullArchivio(TLocks &blocco, const QString &nome)
+{
+    const QString nonEliminato = QStringLiteral("Impossibile eliminare il database ") + nome + QStringLiteral(": ");
+    const QString intatto = QStringLiteral("Il database non è stato modificato.");
+    const std::optional<QList<TVoceLock>> altre = blocco.AltreSessioni(3000);
+    if (!altre) {
+        if (blocco.DiscoPieno())
+            return {nonEliminato + QStringLiteral("spazio su disco esaurito nella cartella ") + blocco.CartellaArchivio() +
+                        QStringLiteral(": i blocchi del database non possono essere registrati."),
+                    intatto};
+        return {nonEliminato + QStringLiteral("l'archivio dei blocchi non risponde, e non si può sapere se altre postazioni lo "
+                                              "stanno usando."),
+                intatto};
+    }
+    if (altre->isEmpty())
+        return {};
+    QStringList righe{nonEliminato + QStringLiteral("altre postazioni lo stanno usando."), QString()};
+    for (const TVoceLock &v : *altre)
+        righe << (v.NomeUtente.isEmpty() && v.Computer.isEmpty()
+                      ? QStringLiteral("In uso da un'altra copia del programma, senza dati aperti")
+                      : QStringLiteral("In uso da ") + v.NomeUtente + QStringLiteral(" - ") + v.Computer +
+                            (v.Info.isEmpty() ? QString() : QStringLiteral(": ") + v.Info));
+    righe << QString() << intatto + QStringLiteral(" Ripetere l'eliminazione quando le altre postazioni lo avranno chiuso.");
+    return righe;
 }
 
 } // namespace
@@ -252,11 +284,35 @@ void TCambiaDatabaseForm::Elimina()
     const TDirittiAmministratore diritti(QStringLiteral("Elimina database"));
     if (!diritti.Concessi())
         return;
+    // Deleted under another workstation, the archive would take its next saves nowhere: asked
+    // before the question and again under the full lock, which keeps anybody from opening a
+    // declarant there while it goes.
+    TLocks blocco(UniDB->Parametri(), nome);
+    if (!blocco.ApriTabellaLocks())
+        return;
+    const auto chiudi = qScopeGuard([&] {
+        blocco.EndLockFull(1000);
+        blocco.ChiudiTabellaLocks();
+    });
+    if (const QStringList righe = postazioniSullArchivio(blocco, nome); !righe.isEmpty()) {
+        informaCambio(righe);
+        return;
+    }
     if (ViewQueryMessaggioRigheStd({QStringLiteral("Attenzione tutti i dati contenuti nel database: ") + nome +
                                         QStringLiteral(" verranno cancellati"),
                                     QStringLiteral("Proseguire con l'operazione?")},
                                    QString(), tmConferma, {tbSi, tbNo}, tbNo) != mrYes)
         return;
+    const int preso = blocco.StartLockFull(QStringLiteral("Eliminazione del database in corso..."), 3000);
+    QStringList righe = postazioniSullArchivio(blocco, nome);
+    if (righe.isEmpty() && preso != 0)
+        righe = {QStringLiteral("Impossibile eliminare il database ") + nome +
+                     QStringLiteral(": un'altra postazione ha iniziato a usarlo o l'archivio dei blocchi non risponde."),
+                 QStringLiteral("Il database non è stato modificato.")};
+    if (!righe.isEmpty()) {
+        informaCambio(righe);
+        return;
+    }
     if (!EliminaDatabase(nome)) {
         ViewMessaggioTesto(QStringLiteral("Impossibile cancellare il database: ") + nome, QString(), tmErrore);
         return;

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int ClasseSessioni = 0x52534C4B;  // first key of the session advisory locks
+constexpr int ClasseArchivi = 0x52534C41;   // first key of the marks of the archive a session works on
 constexpr int MassimoTentativiToken = 20;
 
 const QString Colonne = QStringLiteral(
@@ -59,6 +60,7 @@ public:
         }
         if (m_sessione == 0)
             throw EErroreDatabase(QStringLiteral("Sessione dei lock non disponibile"));
+        marcaArchivio(db);
     }
     bool Vivo() override
     {
@@ -87,9 +89,28 @@ public:
             LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(?, ?)"), chiave);
         if (!condivisa.isEmpty() && condivisa[0][0].toBool()) {
             m_sessione = sessione;
+            marcaArchivio(db);
             return;
         }
         Apri();
+    }
+    std::optional<QList<qint64>> AltreSessioniVive() override
+    {
+        // The sessions whose locks connection bears the mark of this archive, but this one's
+        // (advisory locks belong to a database: the same numbers in another are not ours).
+        QSqlDatabase db = connessione();
+        QList<qint64> vive;
+        for (const QVariantList &r :
+             LeggiRighe(db,
+                        QStringLiteral("select distinct s.objid::bigint from pg_locks a join pg_locks s on s.pid = a.pid "
+                                       "and s.database = a.database where a.locktype = 'advisory' and a.objsubid = 2 and a.granted "
+                                       "and a.database = (select oid from pg_database where datname = current_database()) "
+                                       "and a.classid = ? and a.objid = (hashtext(?) & 2147483647)::oid and a.pid <> pg_backend_pid() "
+                                       "and s.locktype = 'advisory' and s.objsubid = 2 and s.granted and s.classid = ? "
+                                       "order by 1"),
+                        {ClasseArchivi, m_archivio, ClasseSessioni}))
+            vive << r[0].toLongLong();
+        return vive;
     }
     void MarcaConnessione(QSqlDatabase &db) override
     {
@@ -117,6 +138,12 @@ protected:
     // was saved: the archive's commits are flushed, and each flush takes every earlier commit of
     // the server with it. The sessions die with the server, so the rows of their locks are purged.
     static void senzaAttesaDelDisco(QSqlDatabase &db) { EseguiDiretto(db, QStringLiteral("set synchronous_commit = off")); }
+    // The mark of the archive this session works on, kept shared for as long as the session: the
+    // other sessions of the office server are another archive's.
+    void marcaArchivio(QSqlDatabase &db)
+    {
+        LeggiRighe(db, QStringLiteral("select pg_advisory_lock_shared(?, hashtext(?) & 2147483647)"), {ClasseArchivi, m_archivio});
+    }
     // The lock tables, made once for the office server (one query when they are there).
     static void creaTabelle(QSqlDatabase &db)
     {

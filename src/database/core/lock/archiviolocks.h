@@ -8,7 +8,9 @@
 //    immediate transaction.
 // Every holder marks its session as alive (a session-scoped advisory lock on PostgreSQL, an
 // open-file-description lock on the file "<archive>.sqlite.locks-sessioni" with SQLite): both
-// vanish with the holder's process or connection, so the rows of a dead holder can be purged.
+// vanish with the holder's process or connection, so the rows of a dead holder can be purged. On
+// PostgreSQL the locks connection also bears a shared mark of its archive (an advisory lock on its
+// name), so that the live sessions of one archive are told from the other archives'.
 // Each grant of a section to a new holder is a new row with a new id (never reused), remembered
 // per section beyond the row's release: a holder that lost its rows can tell whether somebody
 // else was granted the section meanwhile.
@@ -108,8 +110,8 @@ public:
     // restore that replaced the archive).
     void Revoca(const QStringList &Sezioni);
     void FineRevoca(const QStringList &Sezioni, qint64 Concessione, bool Restituisci);
-    // The sessions of the other holders alive now, with locks or without; nullopt where the store
-    // cannot tell them apart from the other archives' (the office server).
+    // The sessions of the other holders alive now, with locks or without (on the office server,
+    // those that bear the archive's mark); nullopt where the store cannot tell them.
     virtual std::optional<QList<qint64>> AltreSessioniVive() { return std::nullopt; }
     // Inside the mutex: the sessions the store records (holder, process, since when), by token;
     // empty where it records none.

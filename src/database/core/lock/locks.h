@@ -89,8 +89,7 @@ public:
     // keys stay taken (their saves refused) until their holders release them.
     bool EndLockFullRevoca(bool Sostituito, int TimeOut);
     // The other holders alive now, one row each: a lock it holds, or only its Sessione when it
-    // holds none. nullopt when the store could not be reached or cannot tell its sessions (the
-    // office server: the server lists its own connections).
+    // holds none. nullopt when the store could not be reached or cannot tell its sessions.
     std::optional<QList<TVoceLock>> AltreSessioni(int TimeOut);
     // Removes every lock of this identity.
     bool RimuoviUser(int TimeOut);

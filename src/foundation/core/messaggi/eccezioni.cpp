@@ -237,8 +237,13 @@ void appendiAlLog(const QStringList &righe)
     for (const QString &riga : righe)
         testo += RigaPerRegistro(riga) + FineRiga;
     testo += FineRiga + FineRiga;
-    if (!AccodaARegistro(nome, TestoAnsi(testo)))
-        throw EFCreateError(QStringLiteral("Impossibile scrivere il registro delle eccezioni: ") + nome);
+    const QByteArray dati = TestoAnsi(testo);
+    errno = 0;
+    if (!AccodaARegistro(nome, dati)) {
+        const int codice = errno;
+        throw EFCreateError(QStringLiteral("Impossibile scrivere il registro delle eccezioni: ") + nome +
+                            (codice != 0 ? QStringLiteral(" (") + FraseErroreSistema(codice) + u')' : QString()));
+    }
 }
 
 QStringList righeRapporto(const std::exception_ptr &e, const QString &NomeFunzione, const QStringList &Parametri,
@@ -391,6 +396,7 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
         return;
     QStringList suggerimenti;
     int codice = 0;
+    bool registrato = false;
     try {
         suggerimentiDi(e, suggerimenti, codice);
         const QString messaggio = messaggioDi(e).trimmed();
@@ -417,8 +423,29 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
             r.BottoneOk = true;
             r.Bottoni << TBottoneDialogo{100, QStringLiteral("Dettaglio")};
             r.SempreInPrimoPiano = true;
+            // The report reaches the log before the dialog: a log that cannot be written (its disk
+            // full, as often as not the very failure reported) is said in the same dialog, not in
+            // a second one.
+            QStringList righe;
+            try {
+                righe = righeRapporto(e, NomeFunzione, Parametri, suggerimenti, codice);
+                appendiAlLog(righe);
+                registrato = true;
+            } catch (...) {
+                r.Contenuto += FineRiga + FineRiga + messaggioDi(std::current_exception());
+            }
             const TRispostaDialogo risposta = InterfacciaMessaggi().MostraDialogo(r);
-            dettaglio(e, risposta.IdBottone == 100, NomeFunzione, Parametri, suggerimenti, codice);
+            if (risposta.IdBottone == 100 && !righe.isEmpty()) {
+                try {
+                    ViewMsgMemoForm(righe, QStringLiteral("Errore"), false);
+                } catch (...) {
+                    try {
+                        InterfacciaMessaggi().MostraDialogo(messageBoxErrore(
+                            QStringLiteral("Doppia eccezione in *DettaglioEccezione*: (") + NomeFunzione + QLatin1Char(')')));
+                    } catch (...) {
+                    }
+                }
+            }
         } else {
             // Before start-up and while closing: a plain box, and nothing reaches the log. The
             // sentence and the hints for the user; routine, class and parameters only in the
@@ -442,7 +469,8 @@ void ViewEccezione(const QString &NomeFunzione, const QStringList &ParametriChia
                 messageBoxErrore(QStringLiteral("Doppia eccezione: (") + NomeFunzione + QLatin1Char(')')));
         } catch (...) {
         }
-        dettaglio(e, false, NomeFunzione, Parametri, suggerimenti, codice);
+        if (!registrato)
+            dettaglio(e, false, NomeFunzione, Parametri, suggerimenti, codice);
     }
 }
 
