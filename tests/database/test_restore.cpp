@@ -176,6 +176,49 @@ TEST(CopiaPostgres, TabellaNuovaCreataSoloDaUnaDefinizioneSemplice)
     }
 }
 
+// pg_dump's archive of a schema as a tar, extracted in the backup folder's "tar": its members are
+// the rows of each table as text, which a test rewrites and packs again.
+class TTarDiPgDump {
+public:
+    // The archive of Schema, of the database Server, made and extracted, and the member of the rows
+    // of "prova" found (empty when there is none).
+    void Estrai(const QString &Server, const QString &Schema)
+    {
+        ASSERT_TRUE(QDir().mkpath(Cartella));
+        esegui(QStringLiteral("pg_dump"), {QStringLiteral("--format=tar"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
+                                           QStringLiteral("--schema=") + Schema, QStringLiteral("--file=../copia.tar"), Server});
+        Membri = QString::fromUtf8(esegui(QStringLiteral("tar"), {QStringLiteral("-tf"), QStringLiteral("../copia.tar")}))
+                     .split(u'\n', Qt::SkipEmptyParts);
+        esegui(QStringLiteral("tar"), {QStringLiteral("-xf"), QStringLiteral("../copia.tar")});
+        for (const QString &r : QString::fromUtf8(esegui(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("../copia.tar")}))
+                                    .split(u'\n'))
+            if (r.contains(QStringLiteral(" TABLE DATA ") + Schema + QStringLiteral(" prova ")))
+                RigheProva = Cartella + u'/' + r.section(u';', 0, 0) + QStringLiteral(".dat");
+    }
+    // The members as they are now packed again, as contraffatto.tar of the backup folder.
+    void Ricomponi() const
+    {
+        QFile::remove(Cartella + QStringLiteral("/../contraffatto.tar"));
+        esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + Membri);
+    }
+
+    const QString Cartella = QDir(GetDirectoryBackup()).filePath(QStringLiteral("tar"));
+    QStringList Membri;
+    QString RigheProva;
+
+private:
+    // A program run in the folder, a failure reported; what it printed.
+    QByteArray esegui(const QString &programma, const QStringList &argomenti) const
+    {
+        QProcess p;
+        p.setWorkingDirectory(Cartella);
+        p.start(programma, argomenti);
+        const bool ok = p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        EXPECT_TRUE(ok) << programma.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    }
+};
+
 class DbRestore : public ::testing::Test {
 protected:
     void SetUp() override
@@ -385,29 +428,10 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
     ASSERT_TRUE(Esegui(QStringLiteral("create schema ") + altro + QStringLiteral("; create table ") + altro +
                        QStringLiteral(".tbl_accounts (nome text)")));
     // pg_dump's archive as a tar, whose members are the rows as text: the rows of "prova" rewritten
-    const QString cartella = QDir(GetDirectoryBackup()).filePath(QStringLiteral("tar"));
-    ASSERT_TRUE(QDir().mkpath(cartella));
-    const auto esegui = [&](const QString &programma, const QStringList &argomenti) {
-        QProcess p;
-        p.setWorkingDirectory(cartella);
-        p.start(programma, argomenti);
-        const bool ok = p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        EXPECT_TRUE(ok) << programma.toStdString() << ": " << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput();
-    };
-    esegui(QStringLiteral("pg_dump"), {QStringLiteral("--format=tar"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-                                       QStringLiteral("--schema=") + schema, QStringLiteral("--file=../copia.tar"),
-                                       m_archivio.Parametri().DatabaseServer});
-    const QStringList membri = QString::fromUtf8(esegui(QStringLiteral("tar"), {QStringLiteral("-tf"), QStringLiteral("../copia.tar")}))
-                                   .split(u'\n', Qt::SkipEmptyParts);
-    esegui(QStringLiteral("tar"), {QStringLiteral("-xf"), QStringLiteral("../copia.tar")});
-    QString righeProva;
-    for (const QString &r : QString::fromUtf8(esegui(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("../copia.tar")}))
-                                .split(u'\n'))
-        if (r.contains(QStringLiteral(" TABLE DATA ") + schema + QStringLiteral(" prova ")))
-            righeProva = cartella + u'/' + r.section(u';', 0, 0) + QStringLiteral(".dat");
-    ASSERT_TRUE(QFileInfo::exists(righeProva));
-    const QByteArray originali = LeggiFileProva(righeProva);
+    TTarDiPgDump tar;
+    ASSERT_NO_FATAL_FAILURE(tar.Estrai(m_archivio.Parametri().DatabaseServer, schema));
+    ASSERT_TRUE(QFileInfo::exists(tar.RigheProva));
+    const QByteArray originali = LeggiFileProva(tar.RigheProva);
     const QByteArray righe = originali.left(originali.indexOf("\\.\n"));
     ASSERT_FALSE(righe.isEmpty());
     const QByteArray conti = (altro + QStringLiteral(".tbl_accounts")).toUtf8();
@@ -427,9 +451,8 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
         // rows ended as the end mark is, so that the server takes them as one newline style
-        EXPECT_TRUE(ScriviFileProva(righeProva, (c.coda.startsWith("\\.\r") ? QByteArray(righe).replace("\n", "\r\n") : righe) + c.coda));
-        QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
-        esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
+        EXPECT_TRUE(ScriviFileProva(tar.RigheProva, (c.coda.startsWith("\\.\r") ? QByteArray(righe).replace("\n", "\r\n") : righe) + c.coda));
+        tar.Ricomponi();
         const QString file = ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
                                              GetDirectoryBackup() + QStringLiteral("contraffatto.bak"));
         host.Mostrati.clear();
@@ -446,9 +469,8 @@ TEST_F(DbRestore, RigheContraffatteNonEseguiteNeAltroArchivioToccato)
                   QStringList{QStringLiteral("0")});
     }
     // the tar untouched is the archive's backup all the same
-    EXPECT_TRUE(ScriviFileProva(righeProva, originali));
-    QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
-    esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
+    EXPECT_TRUE(ScriviFileProva(tar.RigheProva, originali));
+    tar.Ricomponi();
     host.Mostrati.clear();
     ASSERT_TRUE(RestoreDatabase(m_nome, ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
                                                         GetDirectoryBackup() + QStringLiteral("intatto.bak"))))
@@ -936,28 +958,9 @@ TEST_F(DbRestore, RigheChiuseInAnticipoOTroppoLungheRifiutate)
     ASSERT_TRUE(EseguiSQLValori(QStringLiteral("insert into note (key1, testo) values (?, ?)"),
                                 {QStringLiteral("N"), QString(1536 * 1024, u'x')}));
     // pg_dump's archive as a tar, whose members are the rows as text
-    const QString cartella = QDir(GetDirectoryBackup()).filePath(QStringLiteral("tar"));
-    ASSERT_TRUE(QDir().mkpath(cartella));
-    const auto esegui = [&](const QString &programma, const QStringList &argomenti) {
-        QProcess p;
-        p.setWorkingDirectory(cartella);
-        p.start(programma, argomenti);
-        const bool ok = p.waitForFinished(LimiteAttesaMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-        EXPECT_TRUE(ok) << programma.toStdString() << ": " << p.readAllStandardError().toStdString();
-        return p.readAllStandardOutput();
-    };
-    esegui(QStringLiteral("pg_dump"), {QStringLiteral("--format=tar"), QStringLiteral("--no-owner"), QStringLiteral("--no-acl"),
-                                       QStringLiteral("--schema=") + schema, QStringLiteral("--file=../copia.tar"),
-                                       m_archivio.Parametri().DatabaseServer});
-    const QStringList membri = QString::fromUtf8(esegui(QStringLiteral("tar"), {QStringLiteral("-tf"), QStringLiteral("../copia.tar")}))
-                                   .split(u'\n', Qt::SkipEmptyParts);
-    esegui(QStringLiteral("tar"), {QStringLiteral("-xf"), QStringLiteral("../copia.tar")});
-    QString righeProva;
-    for (const QString &r : QString::fromUtf8(esegui(QStringLiteral("pg_restore"), {QStringLiteral("--list"), QStringLiteral("../copia.tar")}))
-                                .split(u'\n'))
-        if (r.contains(QStringLiteral(" TABLE DATA ") + schema + QStringLiteral(" prova ")))
-            righeProva = cartella + u'/' + r.section(u';', 0, 0) + QStringLiteral(".dat");
-    const QByteArray originali = LeggiFileProva(righeProva);
+    TTarDiPgDump tar;
+    ASSERT_NO_FATAL_FAILURE(tar.Estrai(m_archivio.Parametri().DatabaseServer, schema));
+    const QByteArray originali = LeggiFileProva(tar.RigheProva);
     ASSERT_EQ(originali.left(originali.indexOf("\\.\n")).count('\n'), 4) << originali.toStdString();
     // the second row's line ending as given
     const auto secondaRigaFinisceCon = [&](const QByteArray &fine) {
@@ -977,9 +980,8 @@ TEST_F(DbRestore, RigheChiuseInAnticipoOTroppoLungheRifiutate)
     ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"D\"")));
     for (const auto &c : casi) {
         SCOPED_TRACE(c.caso);
-        ASSERT_TRUE(ScriviFileProva(righeProva, c.righe));
-        QFile::remove(cartella + QStringLiteral("/../contraffatto.tar"));
-        esegui(QStringLiteral("tar"), QStringList{QStringLiteral("--format=ustar"), QStringLiteral("-cf"), QStringLiteral("../contraffatto.tar")} + membri);
+        ASSERT_TRUE(ScriviFileProva(tar.RigheProva, c.righe));
+        tar.Ricomponi();
         const QString file = ConIntestazione(GetDirectoryBackup() + QStringLiteral("contraffatto.tar"),
                                              GetDirectoryBackup() + QStringLiteral("contraffatto.bak"));
         LimitiRipristino().RigaMassima = c.rigaMassima;
