@@ -17,17 +17,15 @@
 #include "support/testsupport.h"
 #include "support/attese.h"
 #include "support/certificatiprova.h"
+#include "support/clusterprova.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
-#include <pwd.h>
 #include <sodium.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,134 +40,11 @@ QString password(const QString &ruolo)
     return ruolo.left(1).toUpper() + ruolo.mid(1) + QStringLiteral("-segreta");
 }
 
-// A file or folder handed to the user the server runs as (the test as root), so the server reads it.
-bool aUtenteServer(const QString &nome)
-{
-    if (::geteuid() != 0)
-        return true;
-    const passwd *utente = ::getpwnam("postgres");
-    return utente && ::chown(QFile::encodeName(nome).constData(), utente->pw_uid, utente->pw_gid) == 0;
-}
-
 bool scrivi(const QString &nome, const QByteArray &testo)
 {
     QDir().mkpath(QFileInfo(nome).absolutePath());
     QFile f(nome);
     return f.open(QIODevice::WriteOnly) && f.write(testo) == testo.size();
-}
-
-// The throwaway cluster: its own folder and loopback port, run by the user a server runs as (the
-// test as root: "postgres", as the Debian package makes it).
-class TServerProva {
-public:
-    bool Avvia(QString &errore);
-    void Ferma();
-    // A program of the server's user with the environment of a superuser on the local socket
-    // (variabili: "NOME=valore" that change it).
-    bool Esegui(const QString &programma, const QStringList &argomenti, const QByteArray &ingresso, QString &uscita,
-                const QStringList &variabili = {});
-    QString Cartella() const { return m_cartella.path(); }
-    int Porta() const { return m_porta; }
-
-private:
-    QString binario(const QString &nome) const;
-    QTemporaryDir m_cartella{QStringLiteral("/tmp/ufficio-XXXXXX")};
-    QString m_bin;
-    int m_porta = 0;
-    bool m_avviato = false;
-};
-
-QString TServerProva::binario(const QString &nome) const
-{
-    return m_bin.isEmpty() ? nome : m_bin + u'/' + nome;
-}
-
-bool TServerProva::Esegui(const QString &programma, const QStringList &argomenti, const QByteArray &ingresso, QString &uscita,
-                          const QStringList &variabili)
-{
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    for (const QString &k : ambiente.keys())
-        if (k.startsWith(QLatin1String("PG")))
-            ambiente.remove(k);
-    ambiente.insert(QStringLiteral("PGHOST"), Cartella());
-    if (m_porta > 0)
-        ambiente.insert(QStringLiteral("PGPORT"), QString::number(m_porta));
-    ambiente.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
-    for (const QString &v : variabili)
-        ambiente.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
-    QProcess p;
-    p.setProcessEnvironment(ambiente);
-    p.setWorkingDirectory(Cartella());
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    if (::geteuid() == 0)
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), programma} + argomenti);
-    else
-        p.start(programma, argomenti);
-    if (!p.waitForStarted(LimiteAttesaMs))
-        return false;
-    p.write(ingresso);
-    p.closeWriteChannel();
-    const bool finito = p.waitForFinished(LimiteAttesaMs);
-    uscita = QString::fromLocal8Bit(p.readAll());
-    return finito && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-bool TServerProva::Avvia(QString &errore)
-{
-    // the newest server installed
-    QStringList versioni = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(versioni.begin(), versioni.end(), [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
-    if (!versioni.isEmpty())
-        m_bin = QStringLiteral("/usr/lib/postgresql/") + versioni.last() + QStringLiteral("/bin");
-    const QString c = Cartella();
-    if (!aUtenteServer(c)) {
-        errore = QStringLiteral("cartella del server non assegnabile all'utente postgres");
-        return false;
-    }
-    QString uscita;
-    if (!Esegui(binario(QStringLiteral("initdb")), {QStringLiteral("-D"), c + QStringLiteral("/dati"), QStringLiteral("-U"),
-                                                    QStringLiteral("postgres"), QStringLiteral("-A"), QStringLiteral("trust"),
-                                                    QStringLiteral("--no-sync"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                                                    QStringLiteral("--locale=C.UTF-8")},
-                {}, uscita)) {
-        errore = uscita;
-        return false;
-    }
-    // the superuser on the local socket only: every other way in is the script's
-    QFile hba(c + QStringLiteral("/dati/pg_hba.conf"));
-    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write("local all postgres trust\n") < 0) {
-        errore = hba.errorString();
-        return false;
-    }
-    hba.close();
-    for (int prova = 0; prova < 5 && !m_avviato; ++prova) {
-        QTcpServer libera;
-        if (!libera.listen(QHostAddress::LocalHost, 0))
-            continue;
-        m_porta = libera.serverPort();
-        libera.close();
-        m_avviato = Esegui(binario(QStringLiteral("pg_ctl")),
-                           {QStringLiteral("-w"), QStringLiteral("-D"), c + QStringLiteral("/dati"), QStringLiteral("-l"),
-                            c + QStringLiteral("/server.log"), QStringLiteral("-o"),
-                            QStringLiteral("-c listen_addresses=127.0.0.1 -c port=%1 -c unix_socket_directories=%2 -c fsync=off "
-                                           "-c max_locks_per_transaction=256")
-                                .arg(m_porta)
-                                .arg(c),
-                            QStringLiteral("start")},
-                           {}, uscita);
-        errore = uscita;
-    }
-    return m_avviato;
-}
-
-void TServerProva::Ferma()
-{
-    QString uscita;
-    if (m_avviato)
-        Esegui(binario(QStringLiteral("pg_ctl")), {QStringLiteral("-D"), Cartella() + QStringLiteral("/dati"), QStringLiteral("-m"),
-                                                   QStringLiteral("immediate"), QStringLiteral("stop")},
-               {}, uscita);
-    m_avviato = false;
 }
 
 // The accounts windows as a user drives them.
@@ -204,13 +79,14 @@ protected:
     {
         if (BackendDiTest() != TBackend::PostgreSQL)
             return;
-        server = new TServerProva;
+        server = new TClusterProva;
         const QString c = server->Cartella();
         if (!CreaCertificatiProva(c, QStringLiteral("DNS:localhost,IP:127.0.0.1"))) {
             preparazione = QStringLiteral("openssl non riuscito");
             return;
         }
-        if (!server->Avvia(preparazione))
+        // the superuser on the local socket only: every other way in is the script's
+        if (!server->Crea(QString(), QStringLiteral("-c max_locks_per_transaction=256"), preparazione))
             return;
         // the README's step: the script copied to the server and run there by its superuser, who
         // types each password twice
@@ -220,7 +96,7 @@ protected:
             return;
         }
         for (const QString &f : {script, c + QStringLiteral("/server.crt"), c + QStringLiteral("/server.key")})
-            if (!aUtenteServer(f)) {
+            if (!TClusterProva::AlServer(f)) {
                 preparazione = QStringLiteral("file non assegnabile all'utente postgres: ") + f;
                 return;
             }
@@ -239,8 +115,6 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (server)
-            server->Ferma();
         delete server;
         server = nullptr;
     }
@@ -340,7 +214,7 @@ protected:
         return CreaConnessioneSQLServer(parametri(ruolo)) && ConnettiDatabase(Archivio) && InitLocks(Archivio);
     }
 
-    static inline TServerProva *server = nullptr;
+    static inline TClusterProva *server = nullptr;
     static inline QString preparazione;
     static inline bool pronto = false;
     QString programma;

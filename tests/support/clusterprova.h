@@ -29,8 +29,8 @@ public:
     TClusterProva &operator=(const TClusterProva &) = delete;
 
     // A new cluster (initdb), its pg_hba.conf (the superuser on the socket, then Regole, one rule
-    // a line) and its start on a free loopback port; Impostazioni are further "-c name=value" of
-    // the server. False with the programs' output in Errore.
+    // a line, if any) and its start on a free loopback port; Impostazioni are further
+    // "-c name=value" of the server. False with the programs' output in Errore.
     bool Crea(const QString &Regole, const QString &Impostazioni, QString &Errore)
     {
         QStringList versioni = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -49,7 +49,7 @@ public:
             return false;
         QFile hba(dati() + QStringLiteral("/pg_hba.conf"));
         if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            hba.write(QByteArrayLiteral("local all postgres trust\n") + Regole.toUtf8() + '\n') < 0) {
+            hba.write(QByteArrayLiteral("local all postgres trust\n") + (Regole.isEmpty() ? QByteArray() : Regole.toUtf8() + '\n')) < 0) {
             Errore = hba.errorString();
             return false;
         }
@@ -88,8 +88,10 @@ public:
         m_avviato = pgCtl({QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("restart")}, Errore);
         return m_avviato;
     }
-    // A program of the server's user with the environment of the superuser on the socket.
-    bool Esegui(const QString &Programma, const QStringList &Argomenti, const QByteArray &Ingresso, QString &Uscita) const
+    // A program of the server's user with the environment of the superuser on the socket
+    // (Variabili: "NAME=value" that change it).
+    bool Esegui(const QString &Programma, const QStringList &Argomenti, const QByteArray &Ingresso, QString &Uscita,
+                const QStringList &Variabili = {}) const
     {
         QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
         for (const QString &k : ambiente.keys())
@@ -99,6 +101,8 @@ public:
         if (m_porta > 0)
             ambiente.insert(QStringLiteral("PGPORT"), QString::number(m_porta));
         ambiente.insert(QStringLiteral("PGUSER"), QStringLiteral("postgres"));
+        for (const QString &v : Variabili)
+            ambiente.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
         QProcess p;
         p.setProcessEnvironment(ambiente);
         p.setWorkingDirectory(Cartella());
