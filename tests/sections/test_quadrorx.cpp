@@ -4,7 +4,7 @@
 // calculation changes nothing), every change to a typed amount told; the debts taken over from RM,
 // RQ and CP. Both backends.
 
-#include "quadriprova.h"
+#include "ricalcoloprova.h"
 
 #include "masks/modalemaskform.h"
 
@@ -173,23 +173,8 @@ TEST_F(DbQuadroRX, RipresaDaRT)
 // column of the form and its refund stays when the field is left; a refund above what RX12 files
 // is lowered when the field is left, and the message says so; F10 saves what the window shows and
 // the reload keeps it.
-class DbQuadroRXFinestra : public DbQuadroRX {
+class DbQuadroRXFinestra : public TConRicalcolo<DbQuadroRX> {
 protected:
-    void SetUp() override
-    {
-        DbQuadroRX::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        InstallaQuadri();
-        PrgConf.ShowProgressMaskForm = false;
-        PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
-    }
-    void TearDown() override
-    {
-        ImpostaServiziMascheraQuadri({});
-        ServiziQuadri() = {};
-        DbQuadroRX::TearDown();
-    }
     static QVariant colonnaRX(const char *Nome)
     {
         return SQLGetValoreCampo(GetNomeTabellaRes(QuadroRX), QStringLiteral("key1"), PrgConf.CurrDich.CodFiscEsteso,
