@@ -830,6 +830,27 @@ protected:
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
         return campiC(record);
     }
+    // A non-operating partnership in place of the declaration's RS and RF: RF with the income given
+    // (a loss when negative) as its calculation leaves it, linked to RS's test with titles worth
+    // 1,000,000 in each of three periods and revenues of 2,000 (presumed revenues 10,000, minimum
+    // income 7,500) and the limit of the minimum income given ("null": empty); RS saved by its own
+    // module.
+    static void SocietaNonOperativa(const QString &Limite, const QString &Reddito)
+    {
+        for (int q : {QuadroRS, QuadroRF})
+            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
+        const bool perdita = Reddito.startsWith(u'-');
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, %3, rf_1160, rf_162, rf_1170, f43_2) values ('%2', %4, %5, %5, %5, %5)")
+                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta, perdita ? QStringLiteral("rf_119") : QStringLiteral("rf_118"),
+                                 perdita ? Reddito.mid(1) : Reddito, Reddito)));
+        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs_1904, rs_1905, rs_1906, rs_1929, rs_1953, "
+                                       "rs_1954, rs_1955, rs_1956, rs_5022) values ('%2', 1, 'RF', 1000000, 1000000, 1000000, 3, "
+                                       "2000, 2000, 2000, 3, %3)")
+                            .arg(NomeTabellaDaIdRes(QuadroRS), CfSocieta, Limite)));
+        TArgomentiMaschera a;
+        ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRS, true, std::make_unique<TQuadroRS>(), a));
+        ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a));
+    }
     // the partners' quotas and amounts
     static QStringList Soci(const QStringList &Campi)
     {
@@ -888,19 +909,8 @@ TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
     };
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.Limite);
-        for (int q : {QuadroRS, QuadroRF})
-            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_119, rf_1160, rf_162, rf_1170, f43_2) values ('%2', 19916, -19916, -19916, -19916, -19916)")
-                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
-        // titles worth 1,000,000 in each of three periods, revenues of 2,000: presumed revenues
-        // 10,000, minimum income 7,500
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs_1904, rs_1905, rs_1906, rs_1929, rs_1953, "
-                                       "rs_1954, rs_1955, rs_1956, rs_5022) values ('%2', 1, 'RF', 1000000, 1000000, 1000000, 3, "
-                                       "2000, 2000, 2000, 3, %3)")
-                            .arg(NomeTabellaDaIdRes(QuadroRS), CfSocieta, QLatin1String(caso.Limite))));
-        TArgomentiMaschera a;
-        ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRS, true, std::make_unique<TQuadroRS>(), a));
-        ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a));
+        // minimum income 7,500
+        ASSERT_NO_FATAL_FAILURE(SocietaNonOperativa(QLatin1String(caso.Limite), QStringLiteral("-19916")));
         const QStringList campi = RicalcolaEScrivi();
         EXPECT_TRUE(campi.contains(QLatin1String("RS018005=7500"))) << campi.join(u' ').toStdString();
         EXPECT_TRUE(campi.contains(QLatin1String(caso.RS20))) << campi.join(u' ').toStdString();
@@ -936,20 +946,7 @@ TEST_F(DbRicalcoloEFile, IlLimiteDelRedditoMinimoChiedePrimaDellaVerifica)
     for (const auto &caso : casi) {
         SCOPED_TRACE(std::string(caso.Limite) + " " + caso.Reddito);
         ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
-        for (int q : {QuadroRS, QuadroRF})
-            ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(q), CfSocieta)));
-        const QString reddito = QLatin1String(caso.Reddito);
-        const bool perdita = reddito.startsWith(u'-');
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, %3, rf_1160, rf_162, rf_1170, f43_2) values ('%2', %4, %5, %5, %5, %5)")
-                            .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta, perdita ? QStringLiteral("rf_119") : QStringLiteral("rf_118"),
-                                 perdita ? reddito.mid(1) : reddito, reddito)));
-        ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs_1904, rs_1905, rs_1906, rs_1929, rs_1953, "
-                                       "rs_1954, rs_1955, rs_1956, rs_5022) values ('%2', 1, 'RF', 1000000, 1000000, 1000000, 3, "
-                                       "2000, 2000, 2000, 3, %3)")
-                            .arg(NomeTabellaDaIdRes(QuadroRS), CfSocieta, QLatin1String(caso.Limite))));
-        TArgomentiMaschera a;
-        ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRS, true, std::make_unique<TQuadroRS>(), a));
-        ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a));
+        ASSERT_NO_FATAL_FAILURE(SocietaNonOperativa(QLatin1String(caso.Limite), QLatin1String(caso.Reddito)));
         host.Mostrati.clear();
         ASSERT_TRUE(EseguiRicalcolo(false)) << host.TestiUniti().toStdString();
         // the file carries what the prospect computed; the rules ask of RS20 alone
