@@ -15,59 +15,59 @@ struct Quadro {
 
 /// RD1 Codice attività
 inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivita{102, "rd001001"};
-/// RD8 Totale dei terreni
+/// Prospetto dei terreni: totale
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleTerreni{1636, "rd_1636"};
-/// RD9 col. 91 Totale degli allevamenti
+/// Prospetto degli allevamenti, col. 91: totale
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAllevamenti{1718, "rd_1718"};
-/// RD10 col. 1 Valore degli allevamenti
+/// RD2 Valore degli allevamenti
 inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreAllevamenti{2002, "rd_2002"};
-/// RD10 col. 2 Valore dei terreni convertito
+/// RD3 Valore dei terreni convertito
 inline constexpr TCampoQuadro<Quadro, TDecimale> ValoreTerreni{2003, "rd_2003"};
-/// RD10 col. 3 Eccedenza
+/// RD4 Eccedenza
 inline constexpr TCampoQuadro<Quadro, TDecimale> Eccedenza{2004, "rd_2004"};
-/// RD10 col. 4 Reddito dell'eccedenza
+/// RD5 Reddito dell'eccedenza
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoAllevamento{2005, "rd_2005"};
-/// RD11 col. 1
+/// RD6 col. 1 Superficie totale di produzione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna1{200, "rd_200"};
-/// RD11 col. 2
+/// RD6 col. 2 Superficie del terreno su cui insiste la produzione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna2{201, "rd_201"};
-/// RD11 col. 3
+/// RD7 Superficie eccedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna3{202, "rd_202"};
-/// RD11 col. 4
+/// RD8 Ammontare del reddito agrario
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna4{203, "rd_203"};
-/// RD11 col. 5 Reddito
+/// RD9 Reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna5{204, "rd_204"};
-/// RD12 col. 1 (15 per cento)
+/// RD10 col. 2 Produzione di beni (15 per cento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna1{205, "rd_205"};
-/// RD12 col. 2 (25 per cento)
+/// RD10 col. 1 Agriturismo (25 per cento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna2{206, "rd_206"};
-/// RD12 col. 3 (25 per cento)
+/// RD10 col. 3 Fornitura di servizi (25 per cento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna3{1205, "rd_1205"};
-/// RD12 col. 4 (25 per cento)
+/// RD10 col. 5 Energia da fonti rinnovabili (25 per cento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna4{1206, "rd_1206"};
-/// RD12 col. 5 (25 per cento)
+/// RD10 col. 6 Enoturismo e/o oleoturismo (25 per cento)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12Colonna5{1306, "rd_1306"};
-/// RD12 col. 6 Totale degli altri componenti
+/// RD10 col. 7 Totale degli altri componenti
 inline constexpr TCampoQuadro<Quadro, TDecimale> AltriComponenti{207, "rd_207"};
-/// RD13 col. 1 Reddito
+/// RD11 Reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoLordo{2007, "rd_2007"};
-/// Limite di RD13 col. 2 (nascosto)
+/// Limite di RD13 (nascosto)
 inline constexpr TCampoQuadro<Quadro, TDecimale> LimiteRigo13{3007, "rd_3007"};
-/// RD13 col. 2 (non oltre il limite e il reddito)
+/// RD13 Importo che riduce il reddito (non oltre il limite e il reddito)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna2{3008, "rd_3008"};
-/// RD13 col. 3 Reddito al netto dell'abbattimento di Campione d'Italia
+/// RD14 Reddito al netto dell'abbattimento di Campione d'Italia
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoNetto{3009, "rd_3009"};
-/// RD14 col. 1 Perdite
+/// RD15 col. 1 Perdite
 inline constexpr TCampoQuadro<Quadro, TDecimale> Perdite{2011, "rd_2011"};
-/// RD14 col. 2 Perdite di periodi precedenti (entro il limite)
+/// RD15 col. 2 Perdite di periodi precedenti (entro il limite)
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse{3011, "rd_3011"};
-/// RD14 col. 3 Altre perdite
+/// RD15 col. 3 Altre perdite
 inline constexpr TCampoQuadro<Quadro, TDecimale> AltrePerdite{3012, "rd_3012"};
-/// RD14 col. 4 Totale delle perdite
+/// RD15 col. 4 Totale delle perdite
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{3010, "rd_3010"};
-/// RD15 Reddito
+/// RD16 col. 2 Reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> Reddito{2012, "rd015001"};
-/// RD16 Deduzione ACE
+/// RD16 col. 1 Deduzione ACE
 inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioneAce{2013, "rd016001"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
