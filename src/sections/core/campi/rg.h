@@ -87,21 +87,21 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17{133, "rg_133"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18{134, "rg_134"};
 /// RG19 Importo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19{135, "rg_135"};
-/// RG20 col. 1 – Reddito esente o detassato: patent box
+/// RG23 col. 1 – Reddito esente o detassato: patent box
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna1{1141, "rg_1141"};
-/// RG20 col. 2 – Reddito esente o detassato: ruling
+/// RG23 col. 2 – Reddito esente o detassato: ruling
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna2{1142, "rg_1142"};
-/// RG20 col. 3 – Reddito esente o detassato: documentazione
+/// RG23 col. 3 – Reddito esente o detassato: documentazione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna3{2141, "rg_2141"};
-/// RG20 col. 4 – Reddito esente o detassato: imprese sociali
+/// RG23 col. 4 – Reddito esente o detassato: imprese sociali
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna4{2142, "rg_2142"};
-/// RG20 col. 5 – Reddito esente o detassato: navi del Registro internazionale
+/// RG23 col. 5 – Reddito esente o detassato: navi del Registro internazionale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna5{2143, "rg_2143"};
-/// RG20 col. 6 – Reddito esente o detassato: navi del Registro internazionale: plusvalenze
+/// RG23 col. 6 – Reddito esente o detassato: navi del Registro internazionale: plusvalenze
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna6{3142, "rg_3142"};
-/// RG20 col. 7 – Reddito esente o detassato: navi adibite alla pesca
+/// RG23 col. 7 – Reddito esente o detassato: navi adibite alla pesca
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna7{4142, "rg_4142"};
-/// RG20 col. 8 – Reddito esente o detassato: totale
+/// RG23 col. 8 – Reddito esente o detassato: totale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna8{141, "rg_141"};
 /// RG22 col. 37 Totale degli altri componenti negativi
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleAltriNegativi{139, "rg_139"};
@@ -111,63 +111,63 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleNegativi{142, "rg_142"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Differenza{1160, "rg_1160"};
 /// RG26 col. 1 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{1161, "g25_1_08"};
-/// RG26 col. 2 Importo sottratto
+/// RG27 col. 2 – Perdite da partecipazione in società di cui all'art. 5
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoSottratto{1163, "rg_1163"};
-/// RG26 col. 3 Parte residua
+/// RG27 col. 3 – Perdite da partecipazione non compensate
 inline constexpr TCampoQuadro<Quadro, TDecimale> ResiduoSottratto{1164, "rg_1164"};
-/// RG27 col. 1 Reddito o perdita
+/// RG28 col. 2 – Reddito d'impresa lordo (o perdita)
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoOPerdita{143, "rg_143"};
-/// RG27 col. 2 – Erogazioni liberali (non oltre il reddito)
+/// RG29 – Erogazioni liberali (non oltre il reddito)
 inline constexpr TCampoQuadro<Quadro, TDecimale> LimitatoReddito{144, "rg_144"};
-/// RG27 col. 3 – Proventi esenti (non oltre la perdita)
+/// RG30 – Proventi esenti (non oltre la perdita)
 inline constexpr TCampoQuadro<Quadro, TDecimale> LimitatoPerdita{145, "rg_145"};
-/// RG28 col. 1 Reddito dopo il concordato o la riduzione Campione d'Italia
+/// RG31 Reddito dopo il concordato o la riduzione Campione d'Italia
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRettificato{146, "rg_146"};
-/// RG29 col. 1 – Perdite d'impresa: perdite pregresse in misura limitata
+/// RG32 col. 2 – Perdite d'impresa: perdite pregresse in misura limitata
 inline constexpr TCampoQuadro<Quadro, TDecimale> Perdite1{1145, "rg_1145"};
-/// RG29 col. 2 – Perdite d'impresa: perdite pregresse in misura piena
+/// RG32 col. 3 – Perdite d'impresa: perdite pregresse in misura piena
 inline constexpr TCampoQuadro<Quadro, TDecimale> Perdite2{1146, "rg_1146"};
-/// RG29 col. 3 – Perdite d'impresa: perdite di periodo
+/// RG32 col. 1 – Perdite d'impresa: perdite di periodo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Perdite3{3146, "rg_3146"};
-/// RG29 col. 4 – Perdite d'impresa: totale
+/// RG32 col. 4 – Perdite d'impresa: totale
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{1147, "rg_1147"};
-/// RG28 col. 4 Deduzione ACE
+/// RG33 Deduzione ACE
 inline constexpr TCampoQuadro<Quadro, TDecimale> DeduzioneAce{1148, "g28_4_12"};
-/// RG28 col. 2 Reddito
+/// RG34 Reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> Reddito{147, "g28_2"};
-/// RG30 col. 1 – Rimanenze finali: insussistenza di rimanenze
+/// RG38 col. 1 – Rimanenze finali: insussistenza di rimanenze
 inline constexpr TCampoQuadro<Quadro, QString> CasellaEsclusiva{747, "rg_747"};
-/// RG30 col. 2 – Rimanenze finali (art. 92)
+/// RG38 col. 2 – Rimanenze finali (art. 92)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Alternativo1{748, "rg_748"};
-/// RG30 col. 3 – Rimanenze finali (art. 93)
+/// RG38 col. 3 – Rimanenze finali (art. 93)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Alternativo2{749, "rg_749"};
-/// RG30 col. 4 – Rimanenze finali (art. 94)
+/// RG38 col. 4 – Rimanenze finali (art. 94)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Alternativo3{750, "rg_750"};
-/// RG31 col. 1 – Casella art. 167, comma 5 (codice 1 o 2)
+/// RG41 col. A – Casella art. 167, comma 5 (codice 1 o 2)
 inline constexpr TCampoQuadro<Quadro, QString> CodiceCFC{99202, "rg_99202"};
 /// RG31 col. 2 Codice
 inline constexpr TCampoQuadro<Quadro, QString> CodiceCFC167{99203, "rg_99203"};
-/// RG31 col. 3 – Reddito o perdita del 5° periodo d'imposta precedente
+/// RG41 col. 3 – Reddito o perdita del 5° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> CFC1{99207, "rg_99207"};
-/// RG31 col. 4 – Reddito o perdita del 4° periodo d'imposta precedente
+/// RG41 col. 4 – Reddito o perdita del 4° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> CFC2{99208, "rg_99208"};
-/// RG31 col. 5 – Reddito o perdita del 3° periodo d'imposta precedente
+/// RG41 col. 5 – Reddito o perdita del 3° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> CFC3{99209, "rg_99209"};
-/// RG31 col. 6 – Reddito o perdita del 2° periodo d'imposta precedente
+/// RG41 col. 6 – Reddito o perdita del 2° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> CFC4{99210, "rg_99210"};
-/// RG31 col. 7 – Reddito o perdita del 1° periodo d'imposta precedente
+/// RG41 col. 7 – Reddito o perdita del 1° periodo d'imposta precedente
 inline constexpr TCampoQuadro<Quadro, TDecimale> CFC5{99211, "rg_99211"};
-/// RG31 col. 8 – Perdita netta
+/// RG41 col. 8 – Perdita netta
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaCFC{99212, "rg_99212"};
 /// Campo che abilita l'ulteriore perdita
 inline constexpr TCampoQuadro<Quadro, QString> AbilitaUlteriorePerdita{99217, "rg_99217"};
-/// RG31 col. 9 – Perdita netta ricevuta
+/// RG41 col. 9 – Perdita netta ricevuta
 inline constexpr TCampoQuadro<Quadro, TDecimale> UlteriorePerdita{99213, "rg_99213"};
-/// RG31 col. 10 Perdita utilizzata
+/// RG41 col. 10 Perdita utilizzata
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaUtilizzata{99215, "rg_99215"};
-/// RG31 col. 11 – Perdita netta residua
+/// RG41 col. 11 – Perdita netta residua
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaResidua{99216, "rg_99216"};
-/// RG31 col. 12 – Perdita netta residua trasferita (non oltre la col. 11)
+/// RG41 col. 12 – Perdita netta residua trasferita (non oltre la col. 11)
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoPerditaResidua{99226, "rg_99226"};
 /// Every handle above, for the checks against the definitions.
 inline constexpr TVoceCampo Elenco[] = {
