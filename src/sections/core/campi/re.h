@@ -79,19 +79,19 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna2{1125, "re_1125"}
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna3{1136, "re_1136"};
 /// RE17 col. 4 – Ammontare deducibile delle spese di formazione e di certificazione
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna4{126, "re_126"};
-/// RE18 col. 1 – Altre spese documentate: IRAP 10%
+/// RE19 col. 1 – Altre spese documentate: IRAP 10%
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna1{3128, "re_3128"};
-/// RE18 col. 2 – Altre spese documentate: IRAP personale dipendente
+/// RE19 col. 2 – Altre spese documentate: IRAP personale dipendente
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna2{4126, "re_4126"};
-/// RE18 col. 3 – Altre spese documentate: IMU
+/// RE19 col. 3 – Altre spese documentate: IMU
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna3{4127, "re_4127"};
-/// RE18 col. 4 – Altre spese documentate: totale
+/// RE19 col. 4 – Altre spese documentate: totale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18Colonna4{128, "re_128"};
-/// RE19 col. 1 – Minusvalenze patrimoniali
+/// RE18 – Minusvalenze patrimoniali
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19Colonna1{1127, "re_1127"};
-/// RE19 col. 2 Totale delle spese
+/// RE20 Totale delle spese
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleSpese{129, "re_129"};
-/// RE20 Reddito o perdita
+/// RE21 Reddito o perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> Reddito{131, "e20"};
 /// Causa di esclusione dai parametri
 inline constexpr TCampoQuadro<Quadro, QString> CausaParametri{104, "re_104"};

@@ -111,37 +111,37 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo6{147, "rh_147"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute6{148, "rh_148"};
 /// RH6 col. 7 Crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti6{149, "rh_149"};
-/// RH7 col. 1 Reddito minimo
+/// RH7 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{157, "rh007001"};
-/// RH7 col. 2 Totale dei redditi minimi
+/// RH7 col. 1 Totale dei redditi minimi
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleMinimi{150, "rh_150"};
-/// RH8 Totale delle quote di reddito
+/// RH7 col. 2 Totale delle quote di reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRedditi{151, "rh_151"};
-/// RH9 col. 1 Perdite di partecipazioni in contabilità ordinaria
+/// RH8 Perdite di partecipazioni in contabilità ordinaria
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerdite{152, "rh_152"};
-/// RH9 col. 2 Perdita non compensata
+/// RH9 col. 1 Perdita non compensata
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonAssorbita{153, "rh_153"};
-/// RH10 Reddito
+/// RH9 col. 2 Reddito
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoPartecipazioni{154, "rh_154"};
-/// RH11 col. 1 Perdite di periodi precedenti entro il limite
+/// RH10 col. 2 Perdite di periodi precedenti entro il limite
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse1{3155, "rh_3155"};
-/// RH11 col. 2 Perdite di periodi precedenti oltre il limite
+/// RH10 col. 3 Perdite di periodi precedenti oltre il limite
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse2{4155, "rh_4155"};
-/// RH11 col. 3 Altre perdite di periodi precedenti
+/// RH10 col. 1 Altre perdite di periodi precedenti
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse3{5155, "rh_5155"};
-/// RH11 col. 4 Totale delle perdite di periodi precedenti
+/// RH10 col. 4 Totale delle perdite di periodi precedenti
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerditePregresse{155, "rh_155"};
-/// RH12 col. 1 Perdite di partecipazioni in contabilità semplificata
+/// Perdite di partecipazioni in contabilità semplificata
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditeTipo3{156, "rh_156"};
-/// RH12 col. 2 Reddito risultante
+/// RH11 col. 2 Reddito risultante
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRisultante{158, "rh012002"};
-/// RH13 Quote di associazioni fra artisti e professionisti
+/// RH12 Quote di associazioni fra artisti e professionisti
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuoteAssociazioni{159, "rh013001"};
-/// RH14 Quote di società semplici
+/// RH13 Quote di società semplici
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuoteSocietaSemplici{160, "rh014001"};
-/// RH15 col. 1 Totale delle ritenute
+/// RH14 Totale delle ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRitenute{161, "rh_161"};
-/// RH15 col. 2 Totale dei crediti d'imposta
+/// RH15 Totale dei crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleCrediti{162, "rh_162"};
 /// Ritenute delle altre partecipazioni
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImportiYPartecipazioni{227, "n8_3"};

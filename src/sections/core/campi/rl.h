@@ -31,43 +31,43 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRedditiCapitale{105, "l
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleImporti{106, "l3_2"};
 /// RL3 col. 3 Totale delle ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRitenute{107, "l3_3"};
-/// RL8 col. 1 Redditi
+/// RL4 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8Colonna1{108, "rl_108"};
-/// RL8 col. 2 Spese
+/// RL4 col. 2 Spese
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo8Colonna2{109, "rl_109"};
-/// RL9 col. 1 Redditi
+/// RL5 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo9Colonna1{110, "rl_110"};
-/// RL9 col. 2 Spese
+/// RL5 col. 2 Spese
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo9Colonna2{111, "rl_111"};
-/// RL10 col. 1 Redditi
+/// RL5 col. A01 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo10Colonna1{210, "rl_210"};
-/// RL10 col. 2 Spese
+/// RL5 col. A02 Spese
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo10Colonna2{211, "rl_211"};
-/// RL11 col. 1 Importo
+/// RL7 col. A1 Importo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna1{120, "rl_120"};
-/// RL11 col. 2 Redditi
+/// RL6 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11Colonna2{1201, "rl_1201"};
-/// RL12 Redditi
+/// RL7 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12{121, "rl_121"};
-/// RL13 col. 1 Redditi
+/// RL8 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna1{123, "rl_123"};
-/// RL13 col. 2 Spese
+/// RL8 col. 2 Spese
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna2{124, "rl_124"};
-/// RL14 col. 1 Redditi
+/// RL9 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14Colonna1{125, "rl_125"};
-/// RL14 col. 2 Spese
+/// RL9 col. 2 Spese
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14Colonna2{126, "rl_126"};
-/// RL15 col. 1 Redditi
+/// RL10 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna1{127, "rl_127"};
-/// RL15 col. 2 Spese
+/// RL10 col. 2 Spese
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna2{128, "rl_128"};
-/// RL16 col. 1 Totale dei redditi
+/// RL11 col. 1 Totale dei redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleRedditi{129, "rl_129"};
-/// RL16 col. 2 Totale delle spese
+/// RL11 col. 2 Totale delle spese
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleSpese{130, "rl_130"};
-/// RL17 Reddito netto
+/// RL12 Reddito netto
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoNetto{131, "l17_1"};
-/// RL18 Ritenute
+/// RL13 Ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteSezione2{132, "l18_1"};
 /// Chiave delle distinte
 inline constexpr TCampoQuadro<Quadro, QString> ChiaveDistinte{999, "key42"};

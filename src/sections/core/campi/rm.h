@@ -65,25 +65,25 @@ inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo6{122, "rm_122"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo6{123, "indennita6"};
 /// Rigo 6: ritenute e acconti
 inline constexpr TCampoQuadro<Quadro, TDecimale> RitenuteRigo6{124, "rit_acc_6"};
-/// Anno di riferimento
+/// RM7 col. 1 Anno di riferimento
 inline constexpr TCampoQuadro<Quadro, QString> AnnoRigo15{150, "rm_150"};
-/// Reddito del rigo 15
+/// RM7 col. 2 Somme percepite
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo15{1815, "reddito15"};
-/// Reddito del rigo 16
+/// RM8 col. 2 Somme percepite
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoRigo16{1816, "reddito16"};
-/// RM17 col. 1 – Codice
+/// RM9 col. 1 – Tipo di reddito (da A a H)
 inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo17{178, "rm_178"};
-/// RM18 col. 1 – Codice
+/// RM10 col. 1 – Tipo di reddito (da A a H)
 inline constexpr TCampoQuadro<Quadro, QString> CodiceRigo18{278, "rm_278"};
 /// Percentuale
 inline constexpr TCampoQuadro<Quadro, TDecimale> PercentualeRigo19Col1{3020, "rm_3020"};
-/// RM19 col. 2 – Importo soggetto alla percentuale della col. 1
+/// RM15 col. 1 – Importo soggetto alla percentuale della col. 2
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoRigo19Col1{3021, "rm_3021"};
 /// Imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaRigo19Col1{3022, "rm_3022"};
 /// Percentuale
 inline constexpr TCampoQuadro<Quadro, TDecimale> PercentualeRigo19Col2{3023, "rm_3023"};
-/// RM19 col. 5 – Importo soggetto alla percentuale della col. 4
+/// RM16 col. 1 – Importo soggetto alla percentuale della col. 2
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoRigo19Col2{3024, "rm_3024"};
 /// Imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImpostaRigo19Col2{3025, "rm_3025"};
