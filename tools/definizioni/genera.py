@@ -587,8 +587,7 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
         raise ErroreSorgente("etichette-da-scrivere.txt: maschere sconosciute: " + " ".join(sorted(sconosciute)))
     for m in definizioni_maschere:
         m.controlla_etichette(in_attesa.get(os.path.basename(m.percorso), frozenset()))
-        if os.path.basename(m.percorso) in maschere.RIGHI_CONTROLLATI:
-            m.controlla_righi()
+        m.controlla_righi()
         scrivi(os.path.join(dest, m.meta["file"]), m.testo())
     for q in quadri.values():
         if "mappa" in q.meta:

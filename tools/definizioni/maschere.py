@@ -28,9 +28,6 @@ ETICHETTA_GENERICA = re.compile(r"^(?:casell[ae]|codic[ei]|importo|campo|altr[ae
                                 re.IGNORECASE)
 NUMERO_CAMPO = re.compile(r"\(?\bcampo\s+\d+\)?", re.IGNORECASE)
 VIETATI_ETICHETTA = ":#={}"
-# Le maschere le cui etichette e descrizioni nominano il rigo in cui il campo va nel telematico
-# (controlla_righi); nelle altre il confronto e' ancora da fare.
-RIGHI_CONTROLLATI = {"004-rf.txt"}
 # Lunghezza in memoria dei tipi di colonna che non scrivono LenCampo (come il caricatore).
 LUNGHEZZA_TIPO = {"N": 15, "S": 6, "$": 6, "D": 10, "E": 20}
 # Larghezza media di uno spazio nel carattere delle maschere (DejaVu Sans 8 punti a 96 dpi).
@@ -301,18 +298,33 @@ class Maschera:
                     inizio = m.end()
         return trovati
 
+    def righi_del_campo(self, colonna, sigla):
+        """I righi del quadro sigla in cui il campo va nel telematico (e nella stampa): quello di ogni suo
+        codice (una casella per valore puo' stare in un altro rigo: VO16 opzione, VO17 revoca), o, in un
+        quadro la cui mappa e' di un rigo per elemento (mappa_righe = DA-A), ognuno dei righi da DA ad A.
+        Vuoto quando il campo non ha codici di quel quadro o il suo rigo e' il 000 delle caselle in testa."""
+        righi = set()
+        for codice, _, _ in colonna.codici():
+            if codice[:2] != sigla or not codice[2:5].isdigit() or codice[2:5] == "000":
+                continue
+            righi.add(int(codice[2:5]))
+        per_elemento = self.tabella.meta.get("mappa_righe", "")
+        if righi and per_elemento:
+            da, _, a = per_elemento.partition("-")
+            righi = set(range(int(da), int(a or da) + 1))
+        return righi
+
     def controlla_righi(self):
-        """Rifiuta l'etichetta o la descrizione che nomina un rigo diverso da quello in cui il campo va
-        nel telematico (e nella stampa, che segue i codici del telematico)."""
+        """Rifiuta l'etichetta o la descrizione che nomina un rigo del quadro in cui il campo non va nel
+        telematico (e nella stampa, che segue i codici del telematico)."""
         errori = []
         for n, colonna, (sigla, numero), dove in self.righi_etichette():
-            for codice, _, _ in colonna.codici():
-                if codice[:2] != sigla or not codice[2:5].isdigit() or codice[2:5] == "000":
-                    continue
-                if int(codice[2:5]) != numero:
-                    errori.append("%s:%d: il campo %s (%d) e' nel rigo %s%d del telematico, %s nomina il rigo %s%d"
-                                  % (os.path.basename(self.percorso), n, colonna.nome, colonna.idmask, sigla,
-                                     int(codice[2:5]), dove.replace("nella", "la"), sigla, numero))
+            righi = self.righi_del_campo(colonna, sigla)
+            if righi and numero not in righi:
+                dove_va = ("nel rigo " if len(righi) == 1 else "in uno dei righi ") + nomi_righi(sigla, righi)
+                errori.append("%s:%d: il campo %s (%d) e' %s del telematico, %s nomina il rigo %s%d"
+                              % (os.path.basename(self.percorso), n, colonna.nome, colonna.idmask, dove_va,
+                                 dove.replace("nella", "la"), sigla, numero))
         if errori:
             raise ErroreMaschera("etichette che nominano un altro rigo del modello:\n" + "\n".join(errori))
 
@@ -321,6 +333,15 @@ class Maschera:
             if c in testo:
                 self.errore(n, "carattere %r nel testo di una riga (il formato lo leggerebbe come marcatore)" % c)
         return testo
+
+
+def nomi_righi(sigla, righi):
+    """"RF17", "VO16 o VO17", "AC4-AC8"."""
+    ordinati = sorted(righi)
+    nomi = ["%s%d" % (sigla, r) for r in ordinati]
+    if len(nomi) > 2 and ordinati[-1] - ordinati[0] == len(ordinati) - 1:
+        return "%s-%s" % (nomi[0], nomi[-1])
+    return nomi[0] if len(nomi) == 1 else ", ".join(nomi[:-1]) + " o " + nomi[-1]
 
 
 def leggi_in_attesa(percorso):

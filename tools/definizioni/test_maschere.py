@@ -140,6 +140,73 @@ class ProvaMaschere(unittest.TestCase):
                     with self.assertRaisesRegex(maschere.ErroreMaschera, errore):
                         m.controlla_righi()
 
+    def controlla_righi_di(self, nome, sostituzioni=()):
+        """controlla_righi sulla maschera di una copia della sorgente quadri/nome, con le sostituzioni
+        (testo, nuovo testo) fatte: ogni testo deve esserci, perche' la prova non passi a vuoto."""
+        with open(os.path.join(genera.QUI, "quadri", nome), encoding="utf-8") as f:
+            testo = f.read()
+        for vecchio, nuovo in sostituzioni:
+            self.assertEqual(testo.count(vecchio), 1, vecchio)
+            testo = testo.replace(vecchio, nuovo)
+        percorso = os.path.join(self.cartella.name, nome)
+        with open(percorso, "w", encoding="utf-8") as f:
+            f.write(testo)
+        q = genera.Tabella(percorso)
+        q.verifica()
+        maschere.Maschera.del_quadro(q).controlla_righi()
+
+    def test_ogni_quadro_nomina_il_rigo_del_telematico(self):
+        quadri = sorted(n for n in os.listdir(os.path.join(genera.QUI, "quadri")) if n.endswith(".txt"))
+        self.assertGreater(len(quadri), 20)
+        for nome in quadri:
+            with self.subTest(quadro=nome):
+                self.controlla_righi_di(nome)
+
+    def test_righi_che_il_controllo_legge(self):
+        # (sorgente, sostituzioni, errore atteso o None): ogni forma in cui le etichette e le
+        # descrizioni nominano un rigo, letta giusta e con un rigo sbagliato
+        casi = [
+            # una casella per valore in due righi (VO16 opzione, VO17 revoca): vale ciascuno dei due
+            ("079-vo.txt", [("| VO16 – Vendite tramite strumenti elettronici, Belgio",
+                             "| VO17 – Vendite tramite strumenti elettronici, Belgio")], None),
+            ("079-vo.txt", [("| VO16 – Vendite tramite strumenti elettronici, Belgio",
+                             "| VO18 – Vendite tramite strumenti elettronici, Belgio")],
+             r"vo_22000 \(22000\) e' in uno dei righi VO16 o VO17 del telematico, la descrizione nomina il rigo VO18"),
+            # un rigo per elemento (mappa_righe = 4-8): il fornitore va in uno dei righi da AC4 ad AC8
+            ("096-ac-fornitori.txt", [("AC col. 1 – Codice fiscale {201}", "AC5 col. 1 – Codice fiscale {201}")], None),
+            ("096-ac-fornitori.txt", [("AC col. 1 – Codice fiscale {201}", "AC9 col. 1 – Codice fiscale {201}")],
+             r"ac004001 \(201\) e' in uno dei righi AC4-AC8 del telematico, la maschera nomina il rigo AC9"),
+            # una colonna con la lettera (RL005A01, RG04100A): il rigo e' quello del codice
+            ("012-rl.txt", [("| RL5 col. A01 Redditi", "| RL6 col. A01 Redditi")],
+             r"rl_210 \(210\) e' nel rigo RL5 del telematico, la descrizione nomina il rigo RL6"),
+            ("005-rg.txt", [("RG41 col. A – Casella art. 167, comma 5 {99202}",
+                             "RG31 col. A – Casella art. 167, comma 5 {99202}")],
+             r"rg_99202 \(99202\) e' nel rigo RG41 del telematico, la maschera nomina il rigo RG31"),
+            # piu' righi in una riga della maschera: ogni campo prende il rigo del tratto davanti a se'
+            ("005-rg.txt", [("RG33 – Deduzione ACE {1148}  RG34 – Reddito {147}",
+                             "RG33 – Deduzione ACE {1148}  RG33 – Reddito {147}")],
+             r"g28_2 \(147\) e' nel rigo RG34 del telematico, la maschera nomina il rigo RG33"),
+            ("012-rl.txt", [("RL7   col. A1 – Importo {120}  RL6 – Redditi {1201}",
+                             "RL7   col. A1 – Importo {120}  col. 2 – Redditi {1201}")],
+             r"rl_1201 \(1201\) e' nel rigo RL6 del telematico, la maschera nomina il rigo RL7"),
+            # il rigo e la colonna con cui comincia la descrizione, non un altro rigo che nomina dopo
+            ("004-rf.txt", [("| RF23 col. 2 – Spese degli artt. 108 e 109: di cui (il 75% al più nel rigo RF38)",
+                             "| RF23 col. 2 – Spese degli artt. 108 e 109: di cui (RF38 col. 1)")], None),
+            ("004-rf.txt", [("| RF23 col. 2 – Spese degli artt. 108 e 109: di cui (il 75% al più nel rigo RF38)",
+                             "| RF38 col. 2 – Spese degli artt. 108 e 109: di cui (il 75% al più nel rigo RF23)")],
+             r"rf_2136 \(2136\) e' nel rigo RF23 del telematico, la descrizione nomina il rigo RF38"),
+            # un campo il cui rigo del modello non e' accertato (VO, mostrato con il suo numero) non ha
+            # un rigo con cui confrontare l'etichetta
+            ("079-vo.txt", [("Opzione o revoca, campo 11403 {11403}", "VO5 Opzione o revoca, campo 11403 {11403}")], None),
+        ]
+        for nome, sostituzioni, errore in casi:
+            with self.subTest(quadro=nome, sostituzioni=sostituzioni):
+                if errore is None:
+                    self.controlla_righi_di(nome, sostituzioni)
+                else:
+                    with self.assertRaisesRegex(maschere.ErroreMaschera, errore):
+                        self.controlla_righi_di(nome, sostituzioni)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -15,6 +15,7 @@ import catalogo  # noqa: E402
 import edizione  # noqa: E402
 import genera  # noqa: E402
 import mappe  # noqa: E402
+import maschere  # noqa: E402
 import registro  # noqa: E402
 import verifica  # noqa: E402
 
@@ -338,6 +339,16 @@ class ProvaRegistro(unittest.TestCase):
                     .replace("stampa = 175 ZZ KQW-{anno}-ZZ kqw-{anno}-zz moduli | QUADRO ZZ - Prova", "stampa = in RS"))
         _, generato = self.genera()
         self.assertEqual([r.strip() for r in generato.split("\n") if "QuadroZZ" in r], ["QuadroZZ = 41,", "QuadroZZ,"])
+
+    def test_il_generatore_confronta_i_righi_di_ogni_quadro(self):
+        # not only RF's: an RE caption that names another line than its field's code stops the generator
+        with open(os.path.join(self.sorgenti, "quadri", "006-re.txt"), encoding="utf-8") as f:
+            testo = f.read()
+        self.assertEqual(testo.count("RE21 – Reddito o perdita {131}"), 1)
+        self.scrivi("006-re.txt", testo.replace("RE21 – Reddito o perdita {131}", "RE20 – Reddito o perdita {131}"))
+        with self.assertRaisesRegex(maschere.ErroreMaschera,
+                                    r"e20 \(131\) e' nel rigo RE21 del telematico, la maschera nomina il rigo RE20"):
+            self.genera()
 
 
 if __name__ == "__main__":
