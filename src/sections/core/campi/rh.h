@@ -127,7 +127,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoPartecipazioni{154, "rh_
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse1{3155, "rh_3155"};
 /// RH10 col. 3 Perdite di periodi precedenti oltre il limite
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse2{4155, "rh_4155"};
-/// RH10 col. 1 Altre perdite di periodi precedenti
+/// RH10 col. 1 Perdite di periodo
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditePregresse3{5155, "rh_5155"};
 /// RH10 col. 4 Totale delle perdite di periodi precedenti
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotalePerditePregresse{155, "rh_155"};
