@@ -10,11 +10,13 @@
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/file/operazionifile.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "support/altroutente.h"
 #include "support/attese.h"
 #include "support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -191,6 +193,33 @@ TEST(DbFileStore, CartellaDiScambioSvuotataEFileBinarioIdentico)
     ASSERT_TRUE(scritto.open(QIODevice::ReadOnly));
     EXPECT_EQ(scritto.readAll(), pdf);
     EXPECT_EQ(fs.host.Mostrati.size(), 1);
+}
+
+// The exchange folder is emptied by name: a link another account put there goes, and the user's
+// file it pointed to keeps its mode (no write permission given to it on the way) and its content.
+TEST(FileStoreScambio, CollegamentoAltruiEliminatoSenzaCambiareIPermessi)
+{
+    uid_t altro = 0;
+    gid_t gruppo = 0;
+    QString motivo;
+    if (!AltroUtenteDiProva(altro, gruppo, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    TMessaggiScriptati host;
+    QTemporaryDir privata, scambio;
+    ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(scambio.path()).constData(), 01777), 0);
+    const QString segreto = privata.filePath(QStringLiteral("segreto"));
+    ASSERT_TRUE(ScriviFileProva(segreto, "la chiave privata dell'utente"));
+    ASSERT_EQ(::chmod(QFile::encodeName(segreto).constData(), 0400), 0);
+    const QString collegamento = scambio.filePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(PiantaCollegamento(segreto, collegamento, altro, gruppo));
+    EliminoFileNonDiSistema(scambio.path() + QStringLiteral("/*.txt"));
+    EXPECT_FALSE(QFileInfo(collegamento).isSymLink());
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(segreto).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0400u);
+    EXPECT_EQ(LeggiFileProva(segreto), QByteArray("la chiave privata dell'utente"));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 TEST(DbFileStore, DuePostazioniInsiemeUnaRigaPerFile)

@@ -11,10 +11,14 @@
 #include "database/core/sistema/tracelog.h"
 #include "database/core/connessione/unidb.h"
 #include "foundation/core/configurazione/prgconf.h"
+#include "support/altroutente.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +94,33 @@ TEST_F(DbRicaricaTabelle, FilePiuRecenteSostituisceLaTabellaUnaVolta)
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(righeOrdinate(QStringLiteral("prova_rf"), QStringLiteral("key1, codice")),
               QStringList({QStringLiteral("A|Z"), QStringLiteral("B|")}));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A dump that another account's link in a shared exchange folder names: once reloaded, the link
+// goes by its name and the file it points to keeps its mode (no write permission given on the way).
+TEST_F(DbRicaricaTabelle, CollegamentoAltruiEliminatoSenzaCambiareIPermessi)
+{
+    RICHIEDI_BACKEND();
+    uid_t altro = 0;
+    gid_t gruppo = 0;
+    QString motivo;
+    if (!AltroUtenteDiProva(altro, gruppo, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    TMessaggiScriptati &host = d.host;
+    QTemporaryDir privata;
+    ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_scambio.path()).constData(), 01777), 0);
+    const QString vero = privata.filePath(QStringLiteral("dump.xml"));
+    scriviDump(vero, m_campi, {{QStringLiteral("A"), 1, 12.5, QStringLiteral("x")}}, m_t1);
+    ASSERT_EQ(::chmod(QFile::encodeName(vero).constData(), 0400), 0);
+    const QString file = File(QStringLiteral("PROVA_RF.xml"));
+    ASSERT_TRUE(PiantaCollegamento(vero, file, altro, gruppo));
+    AggiornaTabelleDaImportaDati();
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(vero).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0400u);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -10,10 +10,14 @@
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/finestre/selezione.h"
 #include "foundation/core/formati/filexls.h"
+#include "support/altroutente.h"
 #include "support/testsupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -122,6 +126,36 @@ TEST_F(DbPorting, RigaDelRecordAnagraficoDi1393Caratteri)
     EXPECT_EQ(testo.mid(3, 17), QByteArray("RSSMRA80A01H501U "));
     EXPECT_EQ(testo.mid(32, 11), QByteArray("01234567897"));
     EXPECT_EQ(testo.mid(LunghezzaRecordPorting - 12, 12), QByteArray("ESTERO12    "));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A work file's name where another account put a link, in a porting folder others may write: the
+// link goes and a new file of the program's own takes its place; the user's file it pointed to
+// keeps its content and who may read it.
+TEST_F(DbPorting, CollegamentoAltruiAlFileDiLavoroSostituitoSenzaToccareIlFile)
+{
+    uid_t altro = 0;
+    gid_t gruppo = 0;
+    QString motivo;
+    if (!AltroUtenteDiProva(altro, gruppo, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    QTemporaryDir privata;
+    ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(cartella.path()).constData(), 01777), 0);
+    const QString segreto = privata.filePath(QStringLiteral("segreto"));
+    ASSERT_TRUE(ScriviFileProva(segreto, "la chiave privata dell'utente"));
+    ASSERT_EQ(::chmod(QFile::encodeName(segreto).constData(), 0600), 0);
+    const QString file = NomeFileLavoroPorting(TabellaAnagraficaPorting);
+    ASSERT_TRUE(PiantaCollegamento(segreto, file, altro, gruppo));
+    ASSERT_TRUE(CreaTabellaTemp(TabellaAnagraficaPorting, CampiRecordPorting()));
+    Anagrafica(QStringLiteral("\"RSSMRA80A01H501U\", \"01234567897\", \"Rossi\", \"19800101\", \"\""));
+    ASSERT_TRUE(EsportaTabellaTrascoQXToFile(TabellaAnagraficaPorting, {}, AvanzamentoPortingNullo()));
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(segreto).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(LeggiFile(segreto), QByteArray("la chiave privata dell'utente"));
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_EQ(LeggiFile(file).size(), LunghezzaRecordPorting + 2);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -1,6 +1,7 @@
 #include "database/core/dialetti/dialettosqlite.h"
 
 #include "database/core/connessione/erroredb.h"
+#include "foundation/core/file/scritturadisco.h"
 #include "foundation/core/valori/decimale.h"
 
 #include <QCollator>
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -317,6 +319,87 @@ QString TDialettoSQLite::FileArchivio(const TDBParams &params, const QString &no
     return QDir(params.CartellaSQLite).filePath(nome + QStringLiteral(".sqlite"));
 }
 
+namespace {
+
+// The files SQLite makes beside an archive under names of its own, as the user is told of them.
+struct TFileAccantoSQLite {
+    QLatin1String Suffisso, Descrizione;
+};
+constexpr TFileAccantoSQLite FileAccantoSQLite[] = {
+    {QLatin1String("-wal"), QLatin1String(", registro dell'archivio,")},
+    {QLatin1String("-shm"), QLatin1String(", indice del registro dell'archivio,")},
+    {QLatin1String("-journal"), QLatin1String(", giornale dell'archivio,")},
+};
+
+// A link of the user's own where SQLite keeps a file beside the archive: SQLite does not follow it.
+constexpr int CollegamentoProprioAccanto = -1;
+
+QString motivoFileNonAperto(int Codice)
+{
+    switch (Codice) {
+    case ErroreCollegamentoAltrui:
+        return QStringLiteral(" è un collegamento simbolico di un altro utente del computer, che può portare l'archivio su un file "
+                              "non suo. Eliminare il collegamento o scegliere un'altra cartella.");
+    case ErroreCollegamentoEsposto:
+        return QStringLiteral(" è un collegamento simbolico in una cartella in cui altri utenti del computer possono sostituirlo con "
+                              "uno proprio. Mettere al posto del collegamento il file stesso o scegliere un'altra cartella.");
+    case CollegamentoProprioAccanto:
+        return QStringLiteral(" è un collegamento simbolico, che l'archivio non segue. Eliminare il collegamento e riprovare.");
+    default:
+        return QStringLiteral(" non è un file ordinario.");
+    }
+}
+
+} // namespace
+
+QString TDialettoSQLite::FileDaAprire(const QString &File, const QString &Nome, TUsoFile Uso)
+{
+    const auto rifiuto = [&](const QString &file, QLatin1String descrizione, int codice, const QString &passo) {
+        EErroreDatabase e = EErroreDatabase::DalDriver(
+            codice == CollegamentoProprioAccanto ? passo : DettaglioErroreScrittura(passo, codice), QString(),
+            QSqlError::ConnectionError);
+        e.Spiega((Uso == TUsoFile::Blocchi
+                      ? QStringLiteral("L'archivio dei blocchi di ") + Nome + QStringLiteral(" non è stato aperto: ")
+                      : QStringLiteral("L'archivio ") + Nome + QStringLiteral(" non è stato aperto e non è stato modificato: ")) +
+                 QStringLiteral("il file ") + QDir::toNativeSeparators(file) + descrizione + motivoFileNonAperto(codice));
+        return e;
+    };
+    const auto rifiutato = [](int codice) {
+        return codice == ErroreCollegamentoAltrui || codice == ErroreCollegamentoEsposto || codice == EISDIR;
+    };
+    TDestinazioneDisco archivio;
+    QString passo;
+    int codice = archivio.Trova(File, passo);
+    // Made here in the folder found, not by SQLite after this check: a link put at the name
+    // meanwhile makes it fail (EEXIST) and the name is found again.
+    if (codice == 0 && Uso != TUsoFile::Archivio) {
+        const int fd = ::openat(archivio.Cartella(), QFile::encodeName(archivio.Nome()).constData(),
+                                O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+        else if (errno == EEXIST)
+            codice = archivio.Trova(File, passo);
+    }
+    if (rifiutato(codice))
+        throw rifiuto(File, {}, codice, passo);
+    // a folder missing or closed to the user is SQLite's to tell, as for any archive
+    if (codice != 0)
+        return File;
+    const QString trovato = archivio.Percorso();
+    for (const TFileAccantoSQLite &accanto : FileAccantoSQLite) {
+        const QString file = trovato + accanto.Suffisso;
+        TDestinazioneDisco destinazione;
+        int c = destinazione.Trova(file, passo);
+        if (c == 0 && destinazione.Percorso() != file) {
+            c = CollegamentoProprioAccanto;
+            passo = QStringLiteral("lstat(") + file + QStringLiteral("): collegamento simbolico verso ") + destinazione.Percorso();
+        }
+        if (rifiutato(c) || c == CollegamentoProprioAccanto)
+            throw rifiuto(file, accanto.Descrizione, c, passo);
+    }
+    return trovato;
+}
+
 void RegistraFunzioniSQLite(sqlite3 *h)
 {
     sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, confrontaCI);
@@ -370,7 +453,7 @@ void TDialettoSQLite::CreaArchivio(QSqlDatabase &, const TDBParams &params, cons
     QSqlError errore;
     {
         QSqlDatabase nuovo = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connessione);
-        nuovo.setDatabaseName(FileArchivio(params, nome));
+        nuovo.setDatabaseName(FileDaAprire(FileArchivio(params, nome), nome, TUsoFile::ArchivioNuovo));
         if (!nuovo.open()) {
             errore = nuovo.lastError();
         } else {
@@ -483,7 +566,7 @@ std::optional<EArchivioNonApribile> archivioNonScrivibile(const QString &file, c
 
 void TDialettoSQLite::SelezionaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const
 {
-    const QString file = nome.isEmpty() ? QStringLiteral(":memory:") : FileArchivio(params, nome);
+    const QString file = nome.isEmpty() ? QStringLiteral(":memory:") : FileDaAprire(FileArchivio(params, nome), nome);
     if (!nome.isEmpty() && !QFileInfo::exists(file))
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + nome);
     if (!nome.isEmpty())
@@ -549,7 +632,7 @@ QStringList TDialettoSQLite::ListaTabelle(QSqlDatabase &db, const TDBParams &par
     }
     if (!QFileInfo::exists(FileArchivio(params, archivio)))
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
-    EseguiDiretto(db, QStringLiteral("attach database ? as redditi_altro"), {FileArchivio(params, archivio)});
+    EseguiDiretto(db, QStringLiteral("attach database ? as redditi_altro"), {FileDaAprire(FileArchivio(params, archivio), archivio)});
     try {
         for (const QVariantList &r : LeggiRighe(db, sql.arg(QStringLiteral("redditi_altro."))))
             nomi << r[0].toString();

@@ -100,6 +100,16 @@ public:
     int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const override;
 
     static QString FileArchivio(const TDBParams &params, const QString &nome);
+    // What SQLite opens by name: an archive, an archive it makes when missing, the lock store.
+    enum class TUsoFile { Archivio, ArchivioNuovo, Blocchi };
+    // The path SQLite is given for File, the file of the archive Nome or of its lock store: SQLite
+    // opens it by name and follows links, so the name is found first as the checked write path
+    // finds one (scritturadisco.h). Another account's link, or a link in a folder others may
+    // write, is refused, also at the files SQLite keeps beside it (-wal, -shm, -journal), which
+    // SQLite itself never opens through a link; the user's own link is followed to the end of its
+    // chain. A file SQLite would make (a new archive, the lock store) is made here first, never
+    // through a link. Raises EErroreDatabase naming the file and why.
+    static QString FileDaAprire(const QString &File, const QString &Nome, TUsoFile Uso = TUsoFile::Archivio);
 
 private:
     void inizializza(QSqlDatabase &db) const;

@@ -33,7 +33,7 @@ void TDialettoSQLite::CopiaTabellaArchivio(const TDBParams &params, const QStrin
     TConnessionePrivata connessione(NomeDriver(), QStringLiteral("copia-"));
     QSqlDatabase &db = connessione.Db();
     SelezionaArchivio(db, params, destinazione);
-    EseguiDiretto(db, QStringLiteral("attach database ? as ") + Sorgente, {fileSorgente});
+    EseguiDiretto(db, QStringLiteral("attach database ? as ") + Sorgente, {FileDaAprire(fileSorgente, sorgente)});
     const auto definizione =
         LeggiRighe(db, QStringLiteral("select name, sql from ") + Sorgente +
                            QStringLiteral(".sqlite_master where type = 'table' and name = ? collate nocase"),

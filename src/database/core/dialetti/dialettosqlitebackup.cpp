@@ -283,7 +283,7 @@ void TDialettoSQLite::BackupArchivio(const TDBParams &params, const QString &arc
     const QString origine = FileArchivio(params, archivio);
     if (!QFileInfo::exists(origine))
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
-    TConnessioneRaw da(origine, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    TConnessioneRaw da(FileDaAprire(origine, archivio), SQLITE_OPEN_READONLY, m_attesaBlocco);
     TConnessioneRaw a(copia, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, m_attesaBlocco);
     copiaPagine(da, a, copia);
     // The copy is one self-contained file.
@@ -316,7 +316,7 @@ void TDialettoSQLite::VerificaBackup(const TDBParams &, const QString &, const Q
 QStringList TDialettoSQLite::RestoreArchivio(QSqlDatabase &, const TDBParams &params, const QString &archivio, const QString &copia,
                                              const TOpzioniRipristino &Opzioni) const
 {
-    const QString destinazione = FileArchivio(params, archivio);
+    const QString destinazione = FileDaAprire(FileArchivio(params, archivio), archivio, TUsoFile::ArchivioNuovo);
     TConnessioneRaw da(copia, SQLITE_OPEN_READWRITE, m_attesaBlocco);
     // the archive is waited for by the restore's own wait, not inside the library
     TConnessioneRaw a(destinazione, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0);
@@ -365,7 +365,7 @@ bool TDialettoSQLite::CollazioneCorretta(QSqlDatabase &, const TDBParams &params
     const QString file = FileArchivio(params, archivio);
     if (!QFileInfo::exists(file))
         throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
-    TConnessioneRaw c(file, SQLITE_OPEN_READONLY, m_attesaBlocco);
+    TConnessioneRaw c(FileDaAprire(file, archivio), SQLITE_OPEN_READONLY, m_attesaBlocco);
     // Every column declared as text (not the decimals kept as text) with the collation CI.
     sqlite3_stmt *tabelle = nullptr;
     if (sqlite3_prepare_v2(c.Db(),

@@ -185,7 +185,6 @@ bool memorizza(const TPasso &passo, const QSet<QString> &rifiutati, bool elimina
             const bool trattato = !f.DaMemorizzare || AggiornaFileTabella(NomeTabella, nomeFile, f.Dati, f.Data);
             // A file that could not be stored stays for the next start.
             if (elimina && trattato) {
-                QFile::setPermissions(f.Percorso, QFile::permissions(f.Percorso) | QFileDevice::WriteOwner);
                 if (!QFile::remove(f.Percorso))
                     throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + f.Percorso);
             }
@@ -447,7 +446,6 @@ void EliminoFileNonDiSistema(const QString &Maschera)
 {
     try {
         for (const QString &percorso : GetListaFile(Maschera)) {
-            QFile::setPermissions(percorso, QFile::permissions(percorso) | QFileDevice::WriteOwner);
             if (!QFile::remove(percorso))
                 throw EEccezione(QStringLiteral("Impossibile eliminare il file: ") + percorso);
         }

@@ -53,7 +53,6 @@ QString dataFile(const QString &percorso)
 
 void eliminaFile(const QString &percorso)
 {
-    QFile::setPermissions(percorso, QFile::permissions(percorso) | QFileDevice::WriteOwner);
     QFile::remove(percorso);
 }
 

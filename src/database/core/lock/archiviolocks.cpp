@@ -198,7 +198,7 @@ class TArchivioLocksSQLite : public TArchivioLocks {
 public:
     TArchivioLocksSQLite(const TDBParams &params, const QString &archivio, const TVoceLock &chi)
         : TArchivioLocks(archivio, QStringLiteral("locks"), QStringLiteral("concessioni")),
-          m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks")), m_chi(chi)
+          m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks")), m_nomeArchivio(archivio), m_chi(chi)
     {
     }
     ~TArchivioLocksSQLite() override { chiudiSessioni(); }
@@ -208,7 +208,7 @@ public:
         Chiudi();
         creaConnessione(QStringLiteral("QSQLITE"));
         QSqlDatabase db = connessione();
-        db.setDatabaseName(m_file);
+        db.setDatabaseName(TDialettoSQLite::FileDaAprire(m_file, m_nomeArchivio, TDialettoSQLite::TUsoFile::Blocchi));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
         if (!db.open())
             throw EErroreDatabase(db.lastError());
@@ -351,7 +351,7 @@ private:
         m_fd = -1;
     }
 
-    QString m_file;
+    QString m_file, m_nomeArchivio;
     TVoceLock m_chi;
     int m_fd = -1;
 };

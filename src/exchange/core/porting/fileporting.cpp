@@ -59,7 +59,6 @@ bool LiberaFile(const QString &NomeFile)
         return true;
     if (IsFileInUso(NomeFile) && ChiediChiusuraFileInUso(NomeFile, {}, false))
         return false;
-    QFile::setPermissions(NomeFile, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (!QFile::remove(NomeFile))
         GeneraEccezione(QStringLiteral("Impossibile eliminare il file: ") + NomeFile);
     return true;
