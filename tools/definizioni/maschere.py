@@ -20,6 +20,13 @@ import edizione
 SEGNAPOSTO = re.compile(r"\{([^{}]*)\}")
 # Il rigo del modello con cui comincia un'etichetta o una descrizione: "RF17 –", "Rigo RX1:".
 RIGO_ETICHETTA = re.compile(r"\s*(?:Rigo\s+)?([A-Z]{2})(\d{1,3})(?![0-9A-Za-z_])")
+# La colonna che l'etichetta nomina: "col. 2", "colonna 1", "col. A01", "col. 4A", "col. 5-8".
+NOME_COLONNA = r"(\d{1,3}[A-Z]?|[A-Z]\d{0,2})(?![0-9A-Za-z_])"
+# Nella maschera e' quella con cui comincia il tratto, dopo il rigo, o dopo due spazi che la separano
+# dal testo davanti ("RU5  Credito gia' compreso nella col. 3 –  col. 1 {108}" e' la col. 1).
+COLONNA_ETICHETTA = re.compile(r"(?:^\s*(?:(?:Rigo\s+)?[A-Z]{2}\d{1,3}[:,]?\s*)?|\s\s)col(?:\.|onna)\s*" + NOME_COLONNA + r"(?:\s*[-–]\s*" + NOME_COLONNA + ")?")
+# Nella descrizione la colonna e' quella che segue subito il rigo: "RF38 col. 1 – ... del rigo RF23, col. 2".
+COLONNA_DESCRIZIONE = re.compile(r"[:,]?\s*col(?:\.|onna)\s*" + NOME_COLONNA + r"(?:\s*[-–]\s*" + NOME_COLONNA + ")?")
 # Etichette che non dicono che cosa scrivere nel campo: il solo numero del campo, una parola generica
 # da sola ("Importo", "Casella", "Codice", anche seguita dal numero del campo) o "Altra casella ...".
 # Un riferimento al rigo e alla colonna del modello ("RT4 col. 1", "col. 2 – Codice") e' invece
@@ -32,6 +39,16 @@ VIETATI_ETICHETTA = ":#={}"
 LUNGHEZZA_TIPO = {"N": 15, "S": 6, "$": 6, "D": 10, "E": 20}
 # Larghezza media di uno spazio nel carattere delle maschere (DejaVu Sans 8 punti a 96 dpi).
 PIXEL_SPAZIO = 3.3
+
+
+# Sorgenti di cui il controllo delle colonne non legge ancora le etichette, con il perche' (il
+# controllo dei righi le legge).
+COLONNE_DA_ACCERTARE = {
+    # i codici di AC2 dal col. 4 in poi non sono le colonne che le etichette nominano (il catalogo da'
+    # AC002004 sezione urbana, AC002005 foglio, AC002A06 e AC002B06 la particella): va corretta la
+    # mappa, non le etichette
+    "095-ac-condominio.txt": "codici di AC2 da accertare",
+}
 
 
 class ErroreMaschera(Exception):
@@ -271,30 +288,43 @@ class Maschera:
             raise ErroreMaschera("etichette da scrivere con le parole del modello:\n" + "\n".join(errori))
 
     def righi_etichette(self):
-        """(riga, colonna, rigo letto, dove) per ogni campo collocato la cui etichetta nella maschera o
-        la cui descrizione nomina un rigo del quadro ("RF17", "Rigo RX1:"): nella maschera il rigo con
-        cui comincia il tratto davanti al campo, altrimenti quello con cui comincia la riga, o la riga
-        sopra quando questa e' rientrata sotto di essa."""
+        """(riga, colonna, rigo letto, colonna letta o None, dove) per ogni campo collocato la cui
+        etichetta nella maschera o la cui descrizione nomina un rigo del quadro ("RF17", "Rigo RX1:"):
+        nella maschera il rigo con cui comincia il tratto davanti al campo, altrimenti quello con cui
+        comincia la riga, o la riga sopra quando questa e' rientrata sotto di essa; una riga che
+        comincia con una colonna sotto un titolo che nomina un rigo ("~RH1 – PARTECIPAZIONE 1~") e' di
+        quel rigo. La colonna e' la prima con cui il tratto comincia o che due spazi separano dal testo
+        davanti ("RH9 col. 1 – ...", "RF13 Rimanenze   col. 1 – ..."), nella descrizione quella che
+        segue subito il rigo ("RF23 col. 2 – ... del rigo RF38" e' la col. 2 di RF23)."""
         campi_maschera = self._campi_maschera()
         trovati = []
         for nome, _, layout in self.sezioni:
-            rigo = None
+            rigo = rigo_titolo = None
             for n, riga in layout:
-                if not riga[:1].isspace():
+                if riga.startswith("~"):
+                    m = RIGO_ETICHETTA.match(riga[1:])
+                    rigo, rigo_titolo = None, (m.group(1), int(m.group(2))) if m else None
+                elif not riga[:1].isspace():
                     m = RIGO_ETICHETTA.match(riga)
                     rigo = (m.group(1), int(m.group(2))) if m else None
+                    if not m and COLONNA_ETICHETTA.match(riga):
+                        rigo = rigo_titolo
                 inizio = 0
                 for m in SEGNAPOSTO.finditer(riga):
-                    tratto = RIGO_ETICHETTA.match(riga[inizio:m.start()])
+                    testo = riga[inizio:m.start()]
+                    tratto = RIGO_ETICHETTA.match(testo)
                     if tratto:
                         rigo = (tratto.group(1), int(tratto.group(2)))
+                    col = COLONNA_ETICHETTA.search(testo)
                     tipo, campo = self._risolvi(n, m.group(1).strip(), campi_maschera)
                     if tipo == "colonna":
                         if rigo:
-                            trovati.append((n, campo, rigo, "nella maschera"))
+                            trovati.append((n, campo, rigo, col and col.group(1, 2), "nella maschera"))
                         d = RIGO_ETICHETTA.match(campo.descr or "")
                         if d:
-                            trovati.append((n, campo, (d.group(1), int(d.group(2))), "nella descrizione"))
+                            dc = COLONNA_DESCRIZIONE.match(campo.descr, d.end())
+                            trovati.append((n, campo, (d.group(1), int(d.group(2))), dc and dc.group(1, 2),
+                                            "nella descrizione"))
                     inizio = m.end()
         return trovati
 
@@ -314,19 +344,53 @@ class Maschera:
             righi = set(range(int(da), int(a or da) + 1))
         return righi
 
+    def colonne_del_campo(self, colonna, sigla, numero):
+        """Le colonne del modello in cui il campo va nel rigo numero del quadro sigla, con i nomi
+        che le etichette possono dare (nomi_colonna): quelle dei suoi codici di quel rigo, o di ogni
+        suo codice del quadro quando la mappa e' di un rigo per elemento."""
+        per_elemento = bool(self.tabella.meta.get("mappa_righe", ""))
+        colonne = {}
+        for codice, _, _ in colonna.codici():
+            if codice[:2] != sigla or not codice[2:5].isdigit():
+                continue
+            if per_elemento or int(codice[2:5]) == numero:
+                colonne[codice[5:8]] = nomi_colonna(codice[5:8])
+        return colonne
+
     def controlla_righi(self):
         """Rifiuta l'etichetta o la descrizione che nomina un rigo del quadro in cui il campo non va nel
-        telematico (e nella stampa, che segue i codici del telematico)."""
+        telematico (e nella stampa, che segue i codici del telematico), un rigo per un campo delle
+        caselle in testa al quadro (rigo 000), o, nel suo rigo, un'altra colonna di quella del suo
+        codice (non nelle sorgenti di COLONNE_DA_ACCERTARE)."""
         errori = []
-        for n, colonna, (sigla, numero), dove in self.righi_etichette():
+        da_accertare = os.path.basename(self.percorso) in COLONNE_DA_ACCERTARE
+        for n, colonna, (sigla, numero), letta, dove in self.righi_etichette():
             righi = self.righi_del_campo(colonna, sigla)
+            testa = [c for c, _, _ in colonna.codici() if c[:5] == sigla + "000"]
+            if not righi and testa:
+                errori.append("%s:%d: il campo %s (%d) e' nelle caselle in testa al quadro %s del telematico (%s), "
+                              "%s nomina il rigo %s%d"
+                              % (os.path.basename(self.percorso), n, colonna.nome, colonna.idmask, sigla,
+                                 " o ".join(testa), dove.replace("nella", "la"), sigla, numero))
+                continue
             if righi and numero not in righi:
                 dove_va = ("nel rigo " if len(righi) == 1 else "in uno dei righi ") + nomi_righi(sigla, righi)
                 errori.append("%s:%d: il campo %s (%d) e' %s del telematico, %s nomina il rigo %s%d"
                               % (os.path.basename(self.percorso), n, colonna.nome, colonna.idmask, dove_va,
                                  dove.replace("nella", "la"), sigla, numero))
+                continue
+            colonne = self.colonne_del_campo(colonna, sigla, numero) if righi and letta and not da_accertare else {}
+            if colonne and not any(colonna_nominata(letta, nomi) for nomi in colonne.values()):
+                nomi = ["%s (%s)" % tuple(nomi) if len(nomi) > 1 else nomi[0]
+                        for _, nomi in sorted(colonne.items())]
+                dove_va = ("nella col. " if len(nomi) == 1 else "in una delle col. ") + " o ".join(nomi)
+                errori.append("%s:%d: il campo %s (%d) e' %s del rigo %s%d del telematico, %s nomina la col. %s"
+                              % (os.path.basename(self.percorso), n, colonna.nome, colonna.idmask, dove_va,
+                                 sigla, numero, dove.replace("nella", "la"),
+                                 letta[0] + ("-" + letta[1] if letta[1] else "")))
         if errori:
-            raise ErroreMaschera("etichette che nominano un altro rigo del modello:\n" + "\n".join(errori))
+            raise ErroreMaschera("etichette che nominano un altro rigo o un'altra colonna del modello:\n"
+                                 + "\n".join(errori))
 
     def _etichetta(self, n, testo):
         for c in VIETATI_ETICHETTA:
@@ -342,6 +406,29 @@ def nomi_righi(sigla, righi):
     if len(nomi) > 2 and ordinati[-1] - ordinati[0] == len(ordinati) - 1:
         return "%s-%s" % (nomi[0], nomi[-1])
     return nomi[0] if len(nomi) == 1 else ", ".join(nomi[:-1]) + " o " + nomi[-1]
+
+
+def nomi_colonna(codice):
+    """I nomi con cui un'etichetta nomina la colonna del codice (le ultime tre cifre del campo): il
+    codice senza gli zeri in testa ("001" col. 1, "00A" col. A, "0A1" col. A1, "A01" col. A01); una
+    lettera e una cifra anche con la cifra davanti, come il catalogo scrive quelle di RH ("0A4"
+    col. 4A)."""
+    nome = codice.lstrip("0") or "0"
+    nomi = [nome]
+    if len(nome) == 2 and nome[0].isalpha() and nome[1].isdigit():
+        nomi.append(nome[1] + nome[0])
+    return nomi
+
+
+def colonna_nominata(letta, nomi):
+    """Vero se la colonna letta nell'etichetta (primo, ultimo o None di un intervallo "col. 5-8") e'
+    una di nomi."""
+    primo, ultimo = letta
+    if primo in nomi:
+        return True
+    if ultimo and primo.isdigit() and ultimo.isdigit():
+        return any(n.isdigit() and int(primo) <= int(n) <= int(ultimo) for n in nomi)
+    return False
 
 
 def leggi_in_attesa(percorso):

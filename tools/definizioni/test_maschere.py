@@ -198,6 +198,43 @@ class ProvaMaschere(unittest.TestCase):
             # un campo il cui rigo del modello non e' accertato (VO, mostrato con il suo numero) non ha
             # un rigo con cui confrontare l'etichetta
             ("079-vo.txt", [("Opzione o revoca, campo 11403 {11403}", "VO5 Opzione o revoca, campo 11403 {11403}")], None),
+            # un campo delle caselle in testa al quadro (RF000007) non e' in un rigo
+            ("004-rf.txt", [("| Altre attività agricole (art. 56-bis del TUIR): codice", "| RF2 col. 2 Codice")],
+             r"rf_3109 \(3109\) e' nelle caselle in testa al quadro RF del telematico \(RF000007\), la descrizione nomina il rigo RF2"),
+            # la colonna: quella che segue il rigo nella descrizione (RH001007 e' la col. 7 di RH1)
+            ("013-rh.txt", [("| RH1 col. 7 Ritenute", "| RH1 col. 6 Ritenute")],
+             r"rh_108 \(108\) e' nella col. 7 del rigo RH1 del telematico, la descrizione nomina la col. 6"),
+            # una colonna con la lettera (RH0010A4): col. A4, o 4A come la scrive il catalogo
+            ("013-rh.txt", [("| RH1 col. A4 Quota", "| RH1 col. 4A Quota")], None),
+            ("013-rh.txt", [("| RH1 col. A4 Quota", "| RH1 col. 8 Quota")],
+             r"rh_110 \(110\) e' nella col. A4 \(4A\) del rigo RH1 del telematico, la descrizione nomina la col. 8"),
+            # un intervallo di colonne comprende la colonna del campo o no
+            ("013-rh.txt", [("| RH1 col. 6 Reddito minimo", "| RH1 col. 5-8 Reddito minimo")], None),
+            ("013-rh.txt", [("| RH1 col. 6 Reddito minimo", "| RH1 col. 1–5 Reddito minimo")],
+             r"rh_107 \(107\) e' nella col. 6 del rigo RH1 del telematico, la descrizione nomina la col. 1-5"),
+            # nella maschera: le colonne sotto il titolo che nomina il rigo, quella dopo il rigo nominato
+            # prima nella riga, quella di una riga rientrata
+            ("013-rh.txt", [("col. 7 – Ritenute {108}", "col. 6 – Ritenute {108}")],
+             r"rh_108 \(108\) e' nella col. 7 del rigo RH1 del telematico, la maschera nomina la col. 6"),
+            ("013-rh.txt", [("col. 2 – Reddito {154}", "col. 1 – Reddito {154}")],
+             r"rh_154 \(154\) e' nella col. 2 del rigo RH9 del telematico, la maschera nomina la col. 1"),
+            ("089-ru.txt", [("col. B2 {110}", "col. C2 {110}")],
+             r"ru_110 \(110\) e' nella col. B2 \(2B\) del rigo RU5 del telematico, la maschera nomina la col. C2"),
+            # la colonna che due spazi separano dal testo, non una nominata nel testo ("nella col. 3")
+            ("089-ru.txt", [("compreso nella col. 3 –  col. 1 {108}", "compreso nella col. 1 –  col. 3 {108}")],
+             r"ru_108 \(108\) e' nella col. 1 del rigo RU5 del telematico, la maschera nomina la col. 3"),
+            ("012-rl.txt", [("| RL5 col. A01 Redditi", "| RL5 col. A02 Redditi")],
+             r"rl_210 \(210\) e' nella col. A01 del rigo RL5 del telematico, la descrizione nomina la col. A02"),
+            ("025-rx.txt", [("| Rigo RX17: colonna 1", "| Rigo RX17: colonna 3")],
+             r"rx017001 \(179\) e' nella col. 1 del rigo RX17 del telematico, la descrizione nomina la col. 3"),
+            # una casella per valore (VO002001 opzione, VO002002 revoca): vale ciascuna delle sue colonne
+            ("079-vo.txt", [("| VO2 – Art. 7: opzione o revoca", "| VO2 col. 2 – Art. 7: opzione o revoca")], None),
+            ("079-vo.txt", [("| VO2 – Art. 7: opzione o revoca", "| VO2 col. 3 – Art. 7: opzione o revoca")],
+             r"vo_1401 \(1401\) e' in una delle col. 1 o 2 del rigo VO2 del telematico, la descrizione nomina la col. 3"),
+            # un rigo per elemento: la colonna del codice in ognuno dei righi della mappa
+            ("096-ac-fornitori.txt", [("AC col. 1 – Codice fiscale {201}", "AC5 col. 1 – Codice fiscale {201}")], None),
+            ("096-ac-fornitori.txt", [("AC col. 1 – Codice fiscale {201}", "AC5 col. 2 – Codice fiscale {201}")],
+             r"ac004001 \(201\) e' nella col. 1 del rigo AC5 del telematico, la maschera nomina la col. 2"),
         ]
         for nome, sostituzioni, errore in casi:
             with self.subTest(quadro=nome, sostituzioni=sostituzioni):

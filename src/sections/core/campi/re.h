@@ -37,9 +37,9 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> AltriCompensi{108, "re_108"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Plusvalenze{1108, "re_1108"};
 /// RE5 col. 1 – Compensi non annotati: ISA
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5Colonna1{109, "re_109"};
-/// RE5 col. 2 Ulteriori componenti positivi
+/// RE5 – Ulteriori componenti positivi (compresi nella col. 2)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5Colonna2{1110, "re_1110"};
-/// RE5 col. 3 – Compensi non annotati: totale
+/// RE5 col. 2 – Compensi non annotati: totale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5Colonna3{111, "re_111"};
 /// RE6 Totale dei compensi e proventi
 inline constexpr TCampoQuadro<Quadro, TDecimale> TotaleCompensi{112, "re_112"};
@@ -59,11 +59,11 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12{118, "re_118"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13{119, "re_119"};
 /// RE14 Consumi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14{120, "re_120"};
-/// RE15 col. 1 – Spese per prestazioni alberghiere e somministrazione di alimenti e bevande (non oltre il 2 per cento)
+/// RE15 – Spese per prestazioni alberghiere e somministrazione di alimenti e bevande: parte non oltre il 2 per cento
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna1{121, "re_121"};
-/// RE15 col. 2 – Spese per prestazioni alberghiere e somministrazione di alimenti e bevande (distinta)
+/// RE15 – Spese per prestazioni alberghiere e somministrazione di alimenti e bevande: parte dalla distinta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna2{4121, "re_4121"};
-/// RE15 col. 3 – Spese per prestazioni alberghiere e per somministrazione di alimenti e bevande in pubblici esercizi: totale
+/// RE15 – Spese per prestazioni alberghiere e per somministrazione di alimenti e bevande in pubblici esercizi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15Colonna3{122, "re_122"};
 /// RE16 col. 1 – Spese di rappresentanza: spese alberghiere, alimenti e bevande
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo16Colonna1{123, "re_123"};

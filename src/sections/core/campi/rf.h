@@ -19,7 +19,7 @@ struct Quadro {
 inline constexpr TCampoQuadro<Quadro, QString> CodiceAttivita{102, "rf001001"};
 /// RF1 col. 2 Causa di esclusione dagli ISA
 inline constexpr TCampoQuadro<Quadro, QString> CausaEsclusioneISA{1104, "key85"};
-/// RF2 col. 2 Codice
+/// Altre attività agricole (art. 56-bis del TUIR): codice
 inline constexpr TCampoQuadro<Quadro, QString> Rigo2Colonna2{3109, "rf_3109"};
 /// RF3 col. 1 Adeguamento agli ISA
 inline constexpr TCampoQuadro<Quadro, TDecimale> AdeguamentoISA{1113, "key81"};
@@ -63,11 +63,11 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo10{1122, "rf_1122"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo11{123, "rf_123"};
 /// RF12 – Ricavi non annotati
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo12{124, "rf_124"};
-/// RF13 col. 1 – Rimanenze non contabilizzate o in misura inferiore: prima parte
+/// RF13 – Rimanenze non contabilizzate o in misura inferiore: prima parte
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna1{125, "rf_125"};
-/// RF13 col. 2 – Rimanenze non contabilizzate o in misura inferiore: seconda parte
+/// RF13 – Rimanenze non contabilizzate o in misura inferiore: seconda parte
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna2{1127, "rf_1127"};
-/// RF13 col. 3 – Rimanenze non contabilizzate o contabilizzate in misura inferiore (artt. 92, 93 e 94)
+/// RF13 – Rimanenze non contabilizzate o contabilizzate in misura inferiore a quella determinata ai sensi del TUIR (artt. 92, 93 e 94)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna3{127, "rf_127"};
 /// RF14 – Compensi spettanti agli amministratori ma non corrisposti (art. 95, comma 5)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14{128, "rf_128"};

@@ -25,13 +25,13 @@ inline constexpr TCampoQuadro<Quadro, QString> Tipo1{103, "rh_103"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale1{106, "rh_106"};
 /// RH1 col. 4 Quota di reddito o perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> Quota1{105, "rh_105"};
-/// RH1 col. 5 Reddito minimo
+/// RH1 col. 6 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo1{107, "rh_107"};
-/// RH1 col. 6 Ritenute
+/// RH1 col. 7 Ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute1{108, "rh_108"};
-/// RH1 col. 7 Crediti d'imposta
+/// RH1 col. 8 Crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti1{109, "rh_109"};
-/// RH1 col. 8 Quota della perdita non compensata
+/// RH1 col. A4 Quota della perdita non compensata
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata1{110, "rh_110"};
 /// RH2 col. 1 Codice fiscale
 inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale2{112, "rh_112"};
@@ -41,13 +41,13 @@ inline constexpr TCampoQuadro<Quadro, QString> Tipo2{111, "rh_111"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale2{114, "rh_114"};
 /// RH2 col. 4 Quota di reddito o perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> Quota2{113, "rh_113"};
-/// RH2 col. 5 Reddito minimo
+/// RH2 col. 6 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo2{115, "rh_115"};
-/// RH2 col. 6 Ritenute
+/// RH2 col. 7 Ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute2{116, "rh_116"};
-/// RH2 col. 7 Crediti d'imposta
+/// RH2 col. 8 Crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti2{117, "rh_117"};
-/// RH2 col. 8 Quota della perdita non compensata
+/// RH2 col. A4 Quota della perdita non compensata
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata2{118, "rh_118"};
 /// RH3 col. 1 Codice fiscale
 inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale3{120, "rh_120"};
@@ -57,13 +57,13 @@ inline constexpr TCampoQuadro<Quadro, QString> Tipo3{119, "rh_119"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale3{122, "rh_122"};
 /// RH3 col. 4 Quota di reddito o perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> Quota3{121, "rh_121"};
-/// RH3 col. 5 Reddito minimo
+/// RH3 col. 6 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo3{123, "rh_123"};
-/// RH3 col. 6 Ritenute
+/// RH3 col. 7 Ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute3{124, "rh_124"};
-/// RH3 col. 7 Crediti d'imposta
+/// RH3 col. 8 Crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti3{125, "rh_125"};
-/// RH3 col. 8 Quota della perdita non compensata
+/// RH3 col. A4 Quota della perdita non compensata
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata3{126, "rh_126"};
 /// RH4 col. 1 Codice fiscale
 inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale4{128, "rh_128"};
@@ -73,13 +73,13 @@ inline constexpr TCampoQuadro<Quadro, QString> Tipo4{127, "rh_127"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale4{130, "rh_130"};
 /// RH4 col. 4 Quota di reddito o perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> Quota4{129, "rh_129"};
-/// RH4 col. 5 Reddito minimo
+/// RH4 col. 6 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo4{131, "rh_131"};
-/// RH4 col. 6 Ritenute
+/// RH4 col. 7 Ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute4{132, "rh_132"};
-/// RH4 col. 7 Crediti d'imposta
+/// RH4 col. 8 Crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti4{133, "rh_133"};
-/// RH4 col. 8 Quota della perdita non compensata
+/// RH4 col. A4 Quota della perdita non compensata
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata4{134, "rh_134"};
 /// RH5 col. 1 Codice fiscale
 inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale5{136, "rh_136"};
@@ -89,13 +89,13 @@ inline constexpr TCampoQuadro<Quadro, QString> Tipo5{135, "rh_135"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale5{138, "rh_138"};
 /// RH5 col. 4 Quota di reddito o perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> Quota5{137, "rh_137"};
-/// RH5 col. 5 Reddito minimo
+/// RH5 col. 6 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo5{139, "rh_139"};
-/// RH5 col. 6 Ritenute
+/// RH5 col. 7 Ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute5{140, "rh_140"};
-/// RH5 col. 7 Crediti d'imposta
+/// RH5 col. 8 Crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti5{141, "rh_141"};
-/// RH5 col. 8 Quota della perdita non compensata
+/// RH5 col. A4 Quota della perdita non compensata
 inline constexpr TCampoQuadro<Quadro, TDecimale> PerditaNonCompensata5{142, "rh_142"};
 /// RH6 col. 1 Codice fiscale
 inline constexpr TCampoQuadro<Quadro, QString> CodiceFiscale6{144, "rh_144"};
@@ -105,11 +105,11 @@ inline constexpr TCampoQuadro<Quadro, QString> Tipo6{143, "rh_143"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Percentuale6{146, "rh_146"};
 /// RH6 col. 4 Quota di reddito o perdita
 inline constexpr TCampoQuadro<Quadro, TDecimale> Quota6{145, "rh_145"};
-/// RH6 col. 5 Reddito minimo
+/// RH6 col. 6 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Minimo6{147, "rh_147"};
-/// RH6 col. 6 Ritenute
+/// RH6 col. 7 Ritenute
 inline constexpr TCampoQuadro<Quadro, TDecimale> Ritenute6{148, "rh_148"};
-/// RH6 col. 7 Crediti d'imposta
+/// RH6 col. 8 Crediti d'imposta
 inline constexpr TCampoQuadro<Quadro, TDecimale> Crediti6{149, "rh_149"};
 /// RH7 Reddito minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> RedditoMinimo{157, "rh007001"};

@@ -123,15 +123,15 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna2{162, "n17_2"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna3{1162, "n17_3"};
 /// RN17 col. 4 – Misure antisismiche (codice 1)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna4{1160, "n17_4"};
-/// RN17 col. 5 – Misure antisismiche, art. 16, comma 1-quinquies, DL 63/2013 (codice 2)
+/// RN17 col. 6 – Misure antisismiche, art. 16, comma 1-quinquies, DL 63/2013 (codice 2)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna5{165, "n17_5"};
-/// RN17 col. 6 – Spese con codice 3
+/// RN17 – Spese con codice 3
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna6{166, "n17_6"};
-/// RN17 col. 7 – Spese con codice 4
+/// RN17 – Spese con codice 4
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna7{167, "n17_7"};
-/// RN17 col. 8 – Spese con codice 5
+/// RN17 – Spese con codice 5
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna8{168, "n17_8"};
-/// RN17 col. 10 – Sostituzione del gruppo elettrogeno
+/// RN17 col. 5 – Sostituzione del gruppo elettrogeno
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna10{1168, "n17_10"};
 /// RN17 col. 11 – Interventi sull'involucro di edifici
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17Colonna11{1169, "n17_11"};

@@ -75,17 +75,17 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna2{162, "n17_2
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna3{1162, "n17_3_13"};
 /// Quota di RN17 col. 4 – spese con codice 1
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna4{1160, "n17_4_14"};
-/// Quota di RN17 col. 5 – spese con codice 2
+/// Quota di RN17 col. 6 – spese con codice 2
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna5{165, "n17_5_08"};
-/// Quota di RN17 col. 6 – spese con codice 3
+/// Quota di RN17 – spese con codice 3
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna6{166, "n17_6_08"};
-/// Quota di RN17 col. 7 – spese con codice 4
+/// Quota di RN17 – spese con codice 4
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna7{167, "n17_7_08"};
-/// Quota di RN17 col. 8 – spese con codice 5
+/// Quota di RN17 – spese con codice 5
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna8{168, "n17_8_08"};
 /// Quota di RN17 col. 9
 inline constexpr TColonna<Quadro, TDecimale> QuotaRigo17Colonna9{"n17_9_13"};
-/// Quota di RN17 col. 10 – sostituzione del gruppo elettrogeno
+/// Quota di RN17 col. 5 – sostituzione del gruppo elettrogeno
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna10{1168, "n17_10_16"};
 /// Quota di RN17 col. 11 – interventi sull'involucro di edifici
 inline constexpr TCampoQuadro<Quadro, TDecimale> QuotaRigo17Colonna11{1169, "n17_11_16"};
