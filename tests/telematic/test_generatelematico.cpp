@@ -716,6 +716,25 @@ TEST_F(DbGeneraTelematico, OgniCodiceNellaSuaCasella)
     }
 }
 
+// The condominium's cadastral data in the columns of AC2 the form gives them: T/U col. 2, I/P col. 3,
+// urban section col. 4, sheet col. 5, parcel col. 6 (its numerator), sub-unit col. 7.
+TEST_F(DbGeneraTelematico, IDatiCatastaliDelCondominioNelleColonneDiAC2)
+{
+    DichiarazioneCompleta();
+    PrgConf.Impostazioni.Globale.DisabilitaSchedaAC = true;
+    Terreni = 0;
+    Righe(CfSocieta, 10, 1, 1);
+    Flag(CfSocieta, QStringLiteral("key13"), true);
+    ASSERT_TRUE(Sql(QStringLiteral("update %1 set ac002002 = 'U', ac002004 = 'P', ac002005 = 'B12', ac002a06 = '34', "
+                                   "ac002b06 = '5678', ac002007 = '9' where key1 = '%2'")
+                        .arg(NomeTabellaDaIdRes(95), CfSocieta)));
+    const QMultiMap<int, QString> campi = campiC(ScriviOFerma(""));
+    for (const char *atteso : {"AC002001=H501", "AC002002=U", "AC002003=P", "AC002004=B12", "AC002005=34",
+                               "AC002A06=5678", "AC002007=9"})
+        EXPECT_TRUE(campi.values(1).contains(QLatin1String(atteso))) << atteso;
+    EXPECT_TRUE(codici(campi, 1, QStringLiteral("AC002B06")).isEmpty());
+}
+
 // The gains taxed in instalments and this period's constant share go on RS7 and RS8 as RF33 and RF7
 // take them over: column 1 the part kept apart, column 2 the part plus the rest; a negative whole
 // stops the declaration naming the line and column.

@@ -43,12 +43,7 @@ PIXEL_SPAZIO = 3.3
 
 # Sorgenti di cui il controllo delle colonne non legge ancora le etichette, con il perche' (il
 # controllo dei righi le legge).
-COLONNE_DA_ACCERTARE = {
-    # i codici di AC2 dal col. 4 in poi non sono le colonne che le etichette nominano (il catalogo da'
-    # AC002004 sezione urbana, AC002005 foglio, AC002A06 e AC002B06 la particella): va corretta la
-    # mappa, non le etichette
-    "095-ac-condominio.txt": "codici di AC2 da accertare",
-}
+COLONNE_DA_ACCERTARE = {}
 
 
 class ErroreMaschera(Exception):
@@ -349,12 +344,17 @@ class Maschera:
         che le etichette possono dare (nomi_colonna): quelle dei suoi codici di quel rigo, o di ogni
         suo codice del quadro quando la mappa e' di un rigo per elemento."""
         per_elemento = bool(self.tabella.meta.get("mappa_righe", ""))
+        del_quadro = {c for altra in self.tabella.colonne_complete() for c, _, _ in altra.codici()}
         colonne = {}
         for codice, _, _ in colonna.codici():
             if codice[:2] != sigla or not codice[2:5].isdigit():
                 continue
             if per_elemento or int(codice[2:5]) == numero:
-                colonne[codice[5:8]] = nomi_colonna(codice[5:8])
+                nomi = nomi_colonna(codice[5:8])
+                # "A06" anche col. 6 se nel rigo non c'e' un codice "006" (la particella di AC2)
+                if len(nomi) > 1 and nomi[-1].isdigit() and codice[:5] + "00" + nomi[-1] in del_quadro:
+                    nomi = nomi[:-1]
+                colonne[codice[5:8]] = nomi
         return colonne
 
     def controlla_righi(self):
@@ -412,11 +412,15 @@ def nomi_colonna(codice):
     """I nomi con cui un'etichetta nomina la colonna del codice (le ultime tre cifre del campo): il
     codice senza gli zeri in testa ("001" col. 1, "00A" col. A, "0A1" col. A1, "A01" col. A01); una
     lettera e una cifra anche con la cifra davanti, come il catalogo scrive quelle di RH ("0A4"
-    col. 4A)."""
+    col. 4A); una lettera, uno zero e una cifra anche con la sola cifra, perche' le lettere possono
+    dividere in parti una colonna del modello ("A06" e "B06", numeratore e denominatore della
+    particella nella col. 6 di AC2; colonne_del_campo lo toglie dove il rigo ha anche "006")."""
     nome = codice.lstrip("0") or "0"
     nomi = [nome]
     if len(nome) == 2 and nome[0].isalpha() and nome[1].isdigit():
         nomi.append(nome[1] + nome[0])
+    if len(codice) == 3 and codice[0].isalpha() and codice[1] == "0" and codice[2].isdigit():
+        nomi.append(codice[2])
     return nomi
 
 

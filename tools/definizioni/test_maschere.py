@@ -208,6 +208,10 @@ class ProvaMaschere(unittest.TestCase):
             ("013-rh.txt", [("| RH1 col. A4 Quota", "| RH1 col. 4A Quota")], None),
             ("013-rh.txt", [("| RH1 col. A4 Quota", "| RH1 col. 8 Quota")],
              r"rh_110 \(110\) e' nella col. A4 \(4A\) del rigo RH1 del telematico, la descrizione nomina la col. 8"),
+            # una colonna del modello in parti (AC002A06, numeratore della particella): anche col. 6
+            ("095-ac-condominio.txt", [("AC2 col. 6 – Particella {110}", "AC2 col. A06 – Particella {110}")], None),
+            ("095-ac-condominio.txt", [("AC2 col. 6 – Particella {110}", "AC2 col. 5 – Particella {110}")],
+             r"ac002b06 \(110\) e' nella col. A06 \(6\) del rigo AC2 del telematico, la maschera nomina la col. 5"),
             # un intervallo di colonne comprende la colonna del campo o no
             ("013-rh.txt", [("| RH1 col. 6 Reddito minimo", "| RH1 col. 5-8 Reddito minimo")], None),
             ("013-rh.txt", [("| RH1 col. 6 Reddito minimo", "| RH1 col. 1–5 Reddito minimo")],

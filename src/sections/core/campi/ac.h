@@ -23,7 +23,7 @@ inline constexpr TCampoQuadro<Quadro, QString> CodiceComune{105, "ac002001"};
 inline constexpr TCampoQuadro<Quadro, QString> Catasto{106, "ac002002"};
 /// Immobile intero o porzione
 inline constexpr TCampoQuadro<Quadro, QString> InteroPorzione{107, "ac002004"};
-/// Sezione
+/// Sezione urbana/comune catastale
 inline constexpr TCampoQuadro<Quadro, QString> Sezione{108, "ac002005"};
 /// Foglio
 inline constexpr TCampoQuadro<Quadro, QString> Foglio{109, "ac002a06"};

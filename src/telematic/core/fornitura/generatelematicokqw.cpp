@@ -748,9 +748,11 @@ void TQuadriKQW::rigaAC(TDataSet *r, TDataSet *Condominio, const TSchedaAnagrafi
     if (m_riga == 1 && SchedaCondominio.Trovata) {
         campo(m, QStringLiteral("AC001001"), SchedaCondominio.Dati.Codice_Fiscale);
         campo(m, QStringLiteral("AC001002"), SchedaCondominio.Dati.Cognome_denominazione);
+        // The stored columns of I/P, section, sheet and parcel keep their names (archives rely on them),
+        // which are not the codes the values are filed in.
         for (const auto &[codiceCampo, colonna] :
-             {std::pair{"AC002001", "ac002001"}, std::pair{"AC002002", "ac002002"}, std::pair{"AC002004", "ac002004"},
-              std::pair{"AC002005", "ac002005"}, std::pair{"AC002A06", "ac002a06"}, std::pair{"AC002B06", "ac002b06"},
+             {std::pair{"AC002001", "ac002001"}, std::pair{"AC002002", "ac002002"}, std::pair{"AC002003", "ac002004"},
+              std::pair{"AC002004", "ac002005"}, std::pair{"AC002005", "ac002a06"}, std::pair{"AC002A06", "ac002b06"},
               std::pair{"AC002007", "ac002007"}})
             campo(m, QLatin1String(codiceCampo), testoColonnaRiga(Condominio, QLatin1String(colonna)));
         campo(m, QStringLiteral("AC003001"), testoColonnaRiga(Condominio, QStringLiteral("ac003001")));
@@ -928,7 +930,7 @@ const std::vector<TCampiScrittiKQW> &CampiScrittiKQW()
         {"RS", 47, 47, C{{"003", "AN"}, {"004", "PR"}, {"007", "N5"}}},
         {"DI", 1, RigheDI, C{{"001", "CN"}, {"002", "AN"}, {"003", "DA"}, {"004", "NP"}, {"005", "NP"}}},
         {"AC", 1, 1, C{{"001", "CF"}, {"002", "AN"}}},
-        {"AC", 2, 2, C{{"001", "AN"}, {"002", "AN"}, {"004", "AN"}, {"005", "AN"}, {"A06", "AN"}, {"B06", "AN"}, {"007", "AN"}}},
+        {"AC", 2, 2, C{{"001", "AN"}, {"002", "AN"}, {"003", "AN"}, {"004", "AN"}, {"005", "AN"}, {"A06", "AN"}, {"007", "AN"}}},
         {"AC", 3, 3, C{{"001", "DT"}, {"002", "AN"}, {"003", "PN"}}},
         {"AC", 4, 3 + RigheAC, C{{"001", "CF"}, {"002", "AN"}, {"003", "AN"}, {"004", "AN"}, {"005", "DT"}, {"006", "AN"},
                                  {"007", "PN"}, {"008", "NP"}, {"009", "N3"}}},
