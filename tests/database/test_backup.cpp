@@ -313,11 +313,7 @@ TEST_F(DbBackup, DueArchiviDellaStessaCartellaFannoIlBackupDelGiornoInsieme)
 TEST_F(DbBackup, CollegamentiDiUnAltroAccountNellaCartellaDeiBackup)
 {
     RICHIEDI_BACKEND();
-    uid_t utente = 0;
-    gid_t gruppo = 0;
-    QString motivo;
-    if (!AltroUtenteDiProva(utente, gruppo, motivo))
-        GTEST_SKIP() << motivo.toStdString();
+    RICHIEDI_ALTRO_UTENTE(utente, gruppo);
     const QString nome = QStringLiteral("backup__prova_20250101.bak");
     struct TCaso {
         const char *caso;

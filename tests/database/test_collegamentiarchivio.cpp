@@ -98,11 +98,7 @@ int righeSalvate(const QString &File)
 
 TEST(CollegamentiArchivio, SoloIlCollegamentoDellUtenteVieneSeguito)
 {
-    uid_t altro = 0;
-    gid_t gruppo = 0;
-    QString motivo;
-    if (!AltroUtenteDiProva(altro, gruppo, motivo))
-        GTEST_SKIP() << motivo.toStdString();
+    RICHIEDI_ALTRO_UTENTE(altro, gruppo);
     const QByteArray segretoPrima = "la chiave privata dell'utente";
     const QString altrui = QStringLiteral(" è un collegamento simbolico di un altro utente del computer");
     struct TCaso {

@@ -199,11 +199,7 @@ TEST(DbFileStore, CartellaDiScambioSvuotataEFileBinarioIdentico)
 // file it pointed to keeps its mode (no write permission given to it on the way) and its content.
 TEST(FileStoreScambio, CollegamentoAltruiEliminatoSenzaCambiareIPermessi)
 {
-    uid_t altro = 0;
-    gid_t gruppo = 0;
-    QString motivo;
-    if (!AltroUtenteDiProva(altro, gruppo, motivo))
-        GTEST_SKIP() << motivo.toStdString();
+    RICHIEDI_ALTRO_UTENTE(altro, gruppo);
     TMessaggiScriptati host;
     QTemporaryDir privata, scambio;
     ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);

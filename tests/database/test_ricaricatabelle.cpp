@@ -102,11 +102,7 @@ TEST_F(DbRicaricaTabelle, FilePiuRecenteSostituisceLaTabellaUnaVolta)
 TEST_F(DbRicaricaTabelle, CollegamentoAltruiEliminatoSenzaCambiareIPermessi)
 {
     RICHIEDI_BACKEND();
-    uid_t altro = 0;
-    gid_t gruppo = 0;
-    QString motivo;
-    if (!AltroUtenteDiProva(altro, gruppo, motivo))
-        GTEST_SKIP() << motivo.toStdString();
+    RICHIEDI_ALTRO_UTENTE(altro, gruppo);
     TMessaggiScriptati &host = d.host;
     QTemporaryDir privata;
     ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);

@@ -134,11 +134,7 @@ TEST_F(DbPorting, RigaDelRecordAnagraficoDi1393Caratteri)
 // keeps its content and who may read it.
 TEST_F(DbPorting, CollegamentoAltruiAlFileDiLavoroSostituitoSenzaToccareIlFile)
 {
-    uid_t altro = 0;
-    gid_t gruppo = 0;
-    QString motivo;
-    if (!AltroUtenteDiProva(altro, gruppo, motivo))
-        GTEST_SKIP() << motivo.toStdString();
+    RICHIEDI_ALTRO_UTENTE(altro, gruppo);
     QTemporaryDir privata;
     ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(cartella.path()).constData(), 01777), 0);

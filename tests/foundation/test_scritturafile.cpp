@@ -163,11 +163,7 @@ QString erroreDellaScrittura(const std::function<void()> &scrivi)
 // no one can put a link first.
 TEST(ScritturaFile, CollegamentiDiUnAltroAccount)
 {
-    uid_t altro = 0;
-    gid_t gruppo = 0;
-    QString motivo;
-    if (!AltroUtenteDiProva(altro, gruppo, motivo))
-        GTEST_SKIP() << motivo.toStdString();
+    RICHIEDI_ALTRO_UTENTE(altro, gruppo);
     const QByteArray segretoPrima = "la chiave privata dell'utente";
     const QString rifiutoAltrui = QStringLiteral("è un collegamento simbolico di un altro utente del computer");
     const QString rifiutoEsposto = QStringLiteral("è un collegamento simbolico in una cartella in cui altri utenti");
@@ -253,11 +249,7 @@ TEST(ScritturaFile, CollegamentiDiUnAltroAccount)
 // the user's file the link points to is untouched.
 TEST(ScritturaFile, CartellaDiLavoroConUnCollegamentoAlNomeProvvisorio)
 {
-    uid_t altro = 0;
-    gid_t gruppo = 0;
-    QString motivo;
-    if (!AltroUtenteDiProva(altro, gruppo, motivo))
-        GTEST_SKIP() << motivo.toStdString();
+    RICHIEDI_ALTRO_UTENTE(altro, gruppo);
     QTemporaryDir privata, condivisa;
     ASSERT_EQ(::chmod(QFile::encodeName(privata.path()).constData(), 0700), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(condivisa.path()).constData(), 0777), 0);

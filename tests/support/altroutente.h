@@ -14,6 +14,12 @@
 // The account "nobody" and its group; false with the reason when this process cannot act as another
 // account.
 bool AltroUtenteDiProva(uid_t &Utente, gid_t &Gruppo, QString &Motivo);
+// In a test: Utente and Gruppo of the other account, or the test skips with the reason.
+#define RICHIEDI_ALTRO_UTENTE(Utente, Gruppo)                                                        \
+    uid_t Utente = 0;                                                                                \
+    gid_t Gruppo = 0;                                                                                \
+    if (QString motivoAltroUtente; !AltroUtenteDiProva(Utente, Gruppo, motivoAltroUtente))           \
+        GTEST_SKIP() << motivoAltroUtente.toStdString()
 // A symbolic link Nome -> Destinazione owned by Utente (the owner is what the program looks at).
 bool PiantaCollegamento(const QString &Destinazione, const QString &Nome, uid_t Utente, gid_t Gruppo);
 
