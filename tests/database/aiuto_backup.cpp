@@ -58,12 +58,10 @@ int main(int argc, char **argv)
         ImpostaFinestraAttesaLock([](TAttesaLock &) -> bool {
             std::puts("IN ATTESA");
             std::fflush(stdout);
-            for (;;)
-                QThread::sleep(1);
+            AttendiDiEssereUcciso();
         });
         if (a[4] == QLatin1String("vivo"))
-            for (;;)
-                QThread::sleep(1);
+            AttendiDiEssereUcciso();
         RestoreDatabase(p.Database, a[5]);
         return 3;
     }
@@ -82,8 +80,7 @@ int main(int argc, char **argv)
             if (std::fgets(riga, sizeof riga, stdin))
                 return;
         }
-        for (;;)
-            QThread::sleep(1);
+        AttendiDiEssereUcciso();
     });
     bool esito = false;
     if (a[5] == QLatin1String("giornaliero")) {

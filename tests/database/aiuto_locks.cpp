@@ -4,7 +4,6 @@
 #include "support/postazioneprova.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <cstdio>
 
@@ -20,6 +19,5 @@ int main(int argc, char **argv)
         return 1;
     std::puts("PRESO");
     std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
+    AttendiDiEssereUcciso();
 }

@@ -10,9 +10,10 @@
 #include "support/ambientepg.h"
 
 #include <QStringList>
-#include <QThread>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 /// The archive Database on the backend named ("postgres": the server of the PG* variables;
 /// otherwise a SQLite file in CartellaSQLite).
@@ -93,6 +94,13 @@ inline int &volteFermata()
 }
 } // namespace postazioneprova
 
+/// Blocks until the test kills this process: the other workstation stays where it stopped.
+[[noreturn]] inline void AttendiDiEssereUcciso()
+{
+    for (;;)
+        ::pause();
+}
+
 /// From now on the program stops for good, after printing "A META", at the Volte-th statement the
 /// SQL monitor logs holding Testo (any case), until it is killed: the other workstation dies half
 /// way through. Turns the monitor on (InitDBMonitor first).
@@ -106,8 +114,7 @@ inline void FermaAllIstruzione(const QString &Testo, int Volte = 1)
             return;
         std::puts("A META");
         std::fflush(stdout);
-        for (;;)
-            QThread::sleep(1);
+        AttendiDiEssereUcciso();
     });
     AbilitaDBMonitor(true);
 }

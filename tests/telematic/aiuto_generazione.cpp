@@ -49,8 +49,7 @@ void fermati()
 {
     std::puts("A META");
     std::fflush(stdout);
-    for (;;)
-        QThread::sleep(1);
+    AttendiDiEssereUcciso();
 }
 
 } // namespace
