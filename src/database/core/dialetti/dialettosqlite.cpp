@@ -1,6 +1,7 @@
 #include "database/core/dialetti/dialettosqlite.h"
 
 #include "database/core/connessione/erroredb.h"
+#include "foundation/core/configurazione/infosistema.h"
 #include "foundation/core/file/scritturadisco.h"
 #include "foundation/core/valori/decimale.h"
 
@@ -24,7 +25,6 @@
 #include <memory>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -513,12 +513,6 @@ QString testoPermessi(QFileDevice::Permissions p)
     return t;
 }
 
-QString utenteCorrente()
-{
-    const passwd *pw = ::getpwuid(::geteuid());
-    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString::number(::geteuid());
-}
-
 // Why this account cannot write the archive, told before SQLite opens it: SQLite would open a file
 // it cannot write for reading only, without a word, and make its log and the log's index with the
 // file's permissions, so that every save fails, also after the permission is given back. None
@@ -555,7 +549,7 @@ std::optional<EArchivioNonApribile> archivioNonScrivibile(const QString &file, c
         return EArchivioNonApribile(errore(f, "W_OK", codice),
                                     QStringLiteral("L'archivio ") + nome + QStringLiteral(" è di sola lettura: il file ") +
                                         QDir::toNativeSeparators(f) + QStringLiteral(" non può essere scritto dall'utente ") +
-                                        utenteCorrente() + QStringLiteral(" (permessi ") + testoPermessi(protetto.permissions()) +
+                                        NomeUtenteSistema() + QStringLiteral(" (permessi ") + testoPermessi(protetto.permissions()) +
                                         QStringLiteral(", proprietario ") + protetto.owner() + QStringLiteral(")") + esito +
                                         QStringLiteral(" Renderlo scrivibile (permessi del file) e riprovare."));
     }

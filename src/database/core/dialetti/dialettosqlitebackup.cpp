@@ -8,6 +8,7 @@
 #include "database/core/dialetti/dialettosqlite.h"
 #include "database/core/connessione/erroredb.h"
 #include "database/core/backup/filebackup.h"
+#include "foundation/core/sistema/processi.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,7 +21,6 @@
 
 #include <limits>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,14 +193,8 @@ QList<TTitolareArchivio> titolariScrittura(const QString &archivio)
         QFile nome(cartella + QStringLiteral("/comm"));
         if (t.Programma.isEmpty() && nome.open(QIODevice::ReadOnly))
             t.Programma = QString::fromLocal8Bit(nome.readAll()).trimmed();
-        struct stat proc = {};
-        if (::stat(QFile::encodeName(cartella).constData(), &proc) == 0) {
-            struct passwd voce = {};
-            struct passwd *trovata = nullptr;
-            char spazio[1024];
-            if (::getpwuid_r(proc.st_uid, &voce, spazio, sizeof spazio, &trovata) == 0 && trovata)
-                t.Ruolo = QString::fromLocal8Bit(trovata->pw_name);
-        }
+        QString dominio;
+        GetUtenteProcesso(processo, t.Ruolo, dominio);
         // "pid (comm) state ..." : the start, in clock ticks after the boot, is the 20th field after the name
         QFile statoProcesso(cartella + QStringLiteral("/stat"));
         if (avvioSistema > 0 && statoProcesso.open(QIODevice::ReadOnly)) {
