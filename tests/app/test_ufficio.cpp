@@ -3,7 +3,9 @@
 // but the superuser's own), the owner's first start of the program, then two workstations over
 // verified TLS: the program started on one, and on the other a backup, the accounts window, an
 // administrator login, a structure change refused, five failed logins; the owner restores the
-// workstation's backup and both workstations work on.
+// workstation's backup and both workstations work on. The script also on servers as an office
+// finds them, one cluster of its own each: TLS off, on with another certificate, on with the
+// office's.
 #include "app/core/accounts/accesso.h"
 #include "app/core/accounts/accounts.h"
 #include "app/core/accounts/gestioneaccounts.h"
@@ -382,4 +384,205 @@ TEST_F(DbUfficio, LoScriptRifiutaUnRuoloEstraneoEDiNuovoSoloAggiunge)
     EXPECT_EQ(sql(QStringLiteral("select count(*) from pg_auth_members where member = 'postazione3'::regrole and roleid = 'studio'::regrole")),
               QStringLiteral("1"));
     sql(QStringLiteral("grant temporary on database redditi to studio"));
+}
+
+namespace {
+
+// A server as the office finds it, before the set-up script: one case of the table below.
+struct TServerTrovato {
+    const char *nome;
+    // lines of its postgresql.conf, its command line, its lines of pg_hba.conf after the
+    // superuser's ("%1" the folder of the certificates)
+    const char *configurazione = "", *rigaDiComando = "", *regole = "";
+    // the key given to the script beside the office's certificate
+    const char *chiave = "server.key";
+    enum { Pronto, Rifiutato, NonVerificato } esito = Pronto;
+    // what the script says ("%1" the certificates' folder, "%2" the server's data folder), the
+    // certificate the server uses at the end, what the script says further, what it notes of the
+    // settings it replaced
+    const char *detto, *certificatoInUso, *ancheDetto = "", *annotato = "";
+};
+
+// TLS on with a certificate of the server's own, as Debian's postgresql.conf has it.
+constexpr const char *Debian = "ssl = on\nssl_cert_file = '%1/altra.crt'\nssl_key_file = '%1/altra.key'\n";
+
+class DbUfficioTls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (BackendDiTest() != TBackend::PostgreSQL)
+            GTEST_SKIP() << "solo per il server dell'ufficio";
+    }
+    void TearDown() override { FreeConnessioneSQLServer(); }
+
+    // The superuser's answer, one line.
+    static QString valore(const TClusterProva &server, const QString &istruzione)
+    {
+        QString uscita;
+        EXPECT_TRUE(server.Esegui(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-At"), QStringLiteral("-d"),
+                                                           QStringLiteral("postgres"), QStringLiteral("-c"), istruzione},
+                                  {}, uscita))
+            << istruzione.toStdString() << ": " << uscita.toStdString();
+        return uscita.trimmed();
+    }
+    static QString leggi(const QString &nome)
+    {
+        QFile f(nome);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("(assente)");
+    }
+    // All the script may change: roles, databases, TLS and listening settings, the rules, the
+    // files it writes beside the data.
+    static QString stato(const TClusterProva &server)
+    {
+        const QString dati = server.Cartella() + QStringLiteral("/dati");
+        QStringList stato{valore(server, QStringLiteral("select string_agg(rolname, ',' order by rolname) from pg_roles where rolname !~ '^pg_'")),
+                          valore(server, QStringLiteral("select string_agg(datname, ',' order by datname) from pg_database")),
+                          valore(server, QStringLiteral("select string_agg(name || '=' || setting, ',' order by name) from pg_settings "
+                                                        "where name ~ '^ssl' or name = 'listen_addresses'")),
+                          leggi(dati + QStringLiteral("/pg_hba.conf")), leggi(dati + QStringLiteral("/postgresql.auto.conf"))};
+        stato += QDir(dati).entryList({QStringLiteral("redditi*")}, QDir::Files);
+        for (const QString &f : QDir(dati).entryList({QStringLiteral("redditi*")}, QDir::Files))
+            stato += leggi(dati + u'/' + f);
+        return stato.join(u'\n');
+    }
+    static bool script(const TClusterProva &server, const QString &chiave, const QByteArray &passwords, QString &uscita)
+    {
+        return server.Esegui(QStringLiteral("bash"),
+                             {QStringLiteral("server-ufficio.sh"), QStringLiteral("127.0.0.1/32"), QStringLiteral("server.crt"), chiave,
+                              Postazioni[0]},
+                             passwords, uscita);
+    }
+
+    TMessaggiScriptati host;
+};
+
+} // namespace
+
+// The set-up script on a server as the office finds it: TLS off; TLS on with another certificate
+// (what Debian sets up with its own, beside its line for the loopback in pg_hba.conf); TLS on with
+// the office's certificate already. Each ends in a connection that verifies the office's CA and
+// the server's name, and a rerun changes nothing; or it never says the server is ready: refused
+// before anything changes (a key that is not the certificate's, TLS set on the server's command
+// line), or, when the server does not take the certificate, saying what it presents.
+TEST_F(DbUfficioTls, LoScriptLasciaIlServerColCertificatoDellUfficio)
+{
+    const TServerTrovato casi[] = {
+        {.nome = "TLS spento",
+         .detto = "TLS attivato con il certificato dato, copiato in %2/redditi-server.crt.",
+         .certificatoInUso = "%2/redditi-server.crt"},
+        {.nome = "TLS con il certificato di Debian",
+         .configurazione = Debian,
+         .regole = "host all all 127.0.0.1/32 scram-sha-256",
+         .detto = "TLS era attivo con un altro certificato, %1/altra.crt (chiave %1/altra.key, impostato in %2/postgresql.conf:",
+         .certificatoInUso = "%2/redditi-server.crt",
+         .ancheDetto = "Attenzione: la riga 4 di %2/pg_hba.conf ammette dalla rete 127.0.0.1/32, senza TLS, i ruoli dell'ufficio al "
+                       "database redditi:\n    host all all 127.0.0.1/32 scram-sha-256\n",
+         .annotato = "ssl = 'on'\nssl_cert_file = '%1/altra.crt'\nssl_key_file = '%1/altra.key'\n"},
+        {.nome = "TLS con il certificato dell'ufficio",
+         .configurazione = "ssl = on\nssl_cert_file = '%1/server.crt'\nssl_key_file = '%1/server.key'\n",
+         .detto = "TLS già attivo con il certificato dato (%1/server.crt): invariato.",
+         .certificatoInUso = "%1/server.crt"},
+        {.nome = "una chiave di un altro certificato",
+         .configurazione = Debian,
+         .chiave = "altra.key",
+         .esito = TServerTrovato::Rifiutato,
+         .detto = "La chiave altra.key non è quella del certificato server.crt: nessuna modifica eseguita.",
+         .certificatoInUso = "%1/altra.crt"},
+        {.nome = "TLS sulla riga di comando del server",
+         .rigaDiComando = "-c ssl=on -c ssl_cert_file=%1/altra.crt -c ssl_key_file=%1/altra.key",
+         .esito = TServerTrovato::Rifiutato,
+         .detto = "Il server ha ssl = on sulla sua riga di comando, che lo script non può cambiare: nessuna modifica eseguita.",
+         .certificatoInUso = "%1/altra.crt"},
+        {.nome = "cifrari che il server non carica",
+         .configurazione = "ssl_ciphers = 'NESSUNO'\n",
+         .esito = TServerTrovato::NonVerificato,
+         .detto = "Il server non presenta alcun certificato su 127.0.0.1:",
+         .certificatoInUso = "%2/redditi-server.crt"},
+    };
+
+    // a failed assertion ends its case only
+    const auto prova = [this](const TServerTrovato &caso) {
+        host.Mostrati.clear();
+        TClusterProva server;
+        const QString c = server.Cartella();
+        const QString dati = c + QStringLiteral("/dati");
+        const auto testo = [&](const char *t) {
+            return QString::fromUtf8(t).replace(QStringLiteral("%1"), c).replace(QStringLiteral("%2"), dati);
+        };
+        ASSERT_TRUE(CreaCertificatiProva(c, QStringLiteral("DNS:localhost,IP:127.0.0.1")));
+        ASSERT_TRUE(QFile::copy(PercorsoDatiTest(QStringLiteral("../../scripts/server-ufficio.sh")), c + QStringLiteral("/server-ufficio.sh")));
+        for (const QString &f : {QStringLiteral("server-ufficio.sh"), QStringLiteral("server.crt"), QStringLiteral("server.key"),
+                                 QStringLiteral("altra.crt"), QStringLiteral("altra.key")}) {
+            ASSERT_TRUE(QFile::setPermissions(c + u'/' + f, QFile::ReadOwner | QFile::WriteOwner));
+            ASSERT_TRUE(TClusterProva::AlServer(c + u'/' + f)) << f.toStdString();
+        }
+        QString uscita;
+        ASSERT_TRUE(server.Crea(testo(caso.regole), QStringLiteral("-c max_locks_per_transaction=256 ") + testo(caso.rigaDiComando), uscita))
+            << uscita.toStdString();
+        const QString configurazione = testo(caso.configurazione);
+        if (!configurazione.isEmpty()) {
+            QFile conf(dati + QStringLiteral("/postgresql.conf"));
+            ASSERT_TRUE(conf.open(QIODevice::Append) && conf.write(configurazione.toUtf8()) > 0);
+            conf.close();
+            ASSERT_TRUE(server.Riavvia(uscita)) << uscita.toStdString();
+        }
+
+        const QString prima = stato(server);
+        QByteArray passwords;
+        for (const QString &r : {Proprietario, Postazioni[0]})
+            passwords += (password(r) + u'\n' + password(r) + u'\n').toUtf8();
+        const bool riuscito = script(server, QString::fromUtf8(caso.chiave), passwords, uscita);
+        EXPECT_EQ(riuscito, caso.esito == TServerTrovato::Pronto) << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(testo(caso.detto))) << uscita.toStdString();
+        EXPECT_EQ(uscita.contains(QStringLiteral("Server pronto")), caso.esito == TServerTrovato::Pronto) << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(testo(caso.ancheDetto))) << uscita.toStdString();
+        EXPECT_EQ(valore(server, QStringLiteral("show ssl_cert_file")).toStdString(), testo(caso.certificatoInUso).toStdString());
+        const QString note = leggi(dati + QStringLiteral("/redditi-server-precedente.conf"));
+        if (*caso.annotato)
+            EXPECT_TRUE(note.contains(testo(caso.annotato))) << note.toStdString();
+        else
+            EXPECT_EQ(note.toStdString(), "(assente)");
+        if (caso.esito == TServerTrovato::Rifiutato) {
+            EXPECT_EQ(stato(server).toStdString(), prima.toStdString());
+            return;
+        }
+
+        // a workstation of the README: the office's CA, the certificate's name, its role
+        TDBParams p;
+        p.Backend = TBackend::PostgreSQL;
+        p.Server = QStringLiteral("localhost");
+        p.Porta = server.Porta();
+        p.DatabaseServer = QStringLiteral("redditi");
+        p.CertificatoCA = c + QStringLiteral("/ca.crt");
+        p.LoginModificato = true;
+        p.Authentication = QStringLiteral("auServer");
+        p.Username = Postazioni[0];
+        p.Password = password(Postazioni[0]);
+        if (caso.esito == TServerTrovato::NonVerificato) {
+            EXPECT_FALSE(CreaConnessioneSQLServer(p));
+            EXPECT_TRUE(host.TestiUniti().contains(QStringLiteral("Il server non accetta connessioni cifrate (TLS)"))) << host.TestiUniti().toStdString();
+            host.Mostrati.clear();
+            return;
+        }
+        ASSERT_TRUE(CreaConnessioneSQLServer(p)) << host.TestiUniti().toStdString();
+        EXPECT_EQ(StatoConnessioneDatabase().toStdString(), "Connessione cifrata (TLS) con localhost");
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        FreeConnessioneSQLServer();
+        // the office's lines come before the server's own network lines
+        EXPECT_EQ(leggi(dati + QStringLiteral("/pg_hba.conf")).toStdString(),
+                  (QStringLiteral("local all postgres trust\nhostssl redditi +studio 127.0.0.1/32 scram-sha-256\n"
+                                  "hostssl redditi proprietario 127.0.0.1/32 scram-sha-256\n") +
+                   (*caso.regole ? testo(caso.regole) + u'\n' : QString()))
+                      .toStdString());
+
+        // run again it changes nothing and finds the server ready
+        const QString dopo = stato(server);
+        EXPECT_TRUE(script(server, QString::fromUtf8(caso.chiave), {}, uscita)) << uscita.toStdString();
+        EXPECT_TRUE(uscita.contains(QStringLiteral("Server pronto"))) << uscita.toStdString();
+        EXPECT_EQ(stato(server).toStdString(), dopo.toStdString());
+    };
+    for (const TServerTrovato &caso : casi) {
+        SCOPED_TRACE(caso.nome);
+        prova(caso);
+    }
 }
