@@ -394,6 +394,8 @@ struct TServerTrovato {
     // lines of its postgresql.conf, its command line, its lines of pg_hba.conf after the
     // superuser's ("%1" the folder of the certificates)
     const char *configurazione = "", *rigaDiComando = "", *regole = "";
+    // another certificate installed beside the data as the office's, by an earlier run
+    bool installatoPrima = false;
     // the key given to the script beside the office's certificate
     const char *chiave = "server.key";
     enum { Pronto, Rifiutato, NonVerificato } esito = Pronto;
@@ -482,6 +484,12 @@ TEST_F(DbUfficioTls, LoScriptLasciaIlServerColCertificatoDellUfficio)
          .configurazione = "ssl = on\nssl_cert_file = '%1/server.crt'\nssl_key_file = '%1/server.key'\n",
          .detto = "TLS già attivo con il certificato dato (%1/server.crt): invariato.",
          .certificatoInUso = "%1/server.crt"},
+        {.nome = "TLS con il certificato dell'ufficio di prima",
+         .configurazione = "ssl = on\nssl_cert_file = 'redditi-server.crt'\nssl_key_file = 'redditi-server.key'\n",
+         .installatoPrima = true,
+         .detto = "Il certificato installato prima in %2 è conservato come redditi-server.crt.1 (chiave redditi-server.key.1).\n"
+                  "Certificato del server sostituito con quello dato in %2/redditi-server.crt.",
+         .certificatoInUso = "redditi-server.crt"},
         {.nome = "una chiave di un altro certificato",
          .configurazione = Debian,
          .chiave = "altra.key",
@@ -519,6 +527,13 @@ TEST_F(DbUfficioTls, LoScriptLasciaIlServerColCertificatoDellUfficio)
         QString uscita;
         ASSERT_TRUE(server.Crea(testo(caso.regole), QStringLiteral("-c max_locks_per_transaction=256 ") + testo(caso.rigaDiComando), uscita))
             << uscita.toStdString();
+        for (const QString &f : {QStringLiteral("crt"), QStringLiteral("key")}) {
+            const QString installato = dati + QStringLiteral("/redditi-server.") + f;
+            if (caso.installatoPrima) {
+                ASSERT_TRUE(QFile::copy(c + QStringLiteral("/altra.") + f, installato));
+                ASSERT_TRUE(TClusterProva::AlServer(installato));
+            }
+        }
         const QString configurazione = testo(caso.configurazione);
         if (!configurazione.isEmpty()) {
             QFile conf(dati + QStringLiteral("/postgresql.conf"));
@@ -568,6 +583,9 @@ TEST_F(DbUfficioTls, LoScriptLasciaIlServerColCertificatoDellUfficio)
         EXPECT_EQ(StatoConnessioneDatabase().toStdString(), "Connessione cifrata (TLS) con localhost");
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
         FreeConnessioneSQLServer();
+        if (caso.installatoPrima)
+            EXPECT_EQ(leggi(dati + QStringLiteral("/redditi-server.crt.1")).toStdString(),
+                      leggi(c + QStringLiteral("/altra.crt")).toStdString());
         // the office's lines come before the server's own network lines
         EXPECT_EQ(leggi(dati + QStringLiteral("/pg_hba.conf")).toStdString(),
                   (QStringLiteral("local all postgres trust\nhostssl redditi +studio 127.0.0.1/32 scram-sha-256\n"
