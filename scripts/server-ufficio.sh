@@ -346,16 +346,18 @@ if [[ $impronta != "$impronta_data" ]]; then
   else
     echo "Il server presenta un altro certificato ($(openssl x509 -noout -subject <<< "$presentato")), non quello dato ($certificato): le postazioni lo rifiuterebbero." >&2
   fi
-  echo "Il registro del server dice perché non usa il certificato dato (per esempio \"SSL configuration was not reloaded\"); tolta la causa, ripetere lo script." >&2
+  echo "Il registro del server dice perché non usa il certificato dato; tolta la causa, ripetere lo script." >&2
   echo "Dettaglio tecnico: impostazioni in uso: $(sql -At -F ' ' -R '; ' -d postgres <<< "select name, setting, coalesce(sourcefile || ':' || sourceline, source) from pg_settings where name in ('ssl', 'ssl_cert_file', 'ssl_key_file') order by name" 2>&1); openssl s_client: $(grep -m 2 -iE 'error|no peer|refused|unable' <<< "$presentato" | tr '\n' ' ')" >&2
   exit 1
 fi
 
+errori=$(mktemp)
+trap 'rm -f -- "$errori"' EXIT
 # The lines that let the office's roles into the archive from its network without TLS: a "host"
 # line takes connections with and without it, and the office's "hostssl" lines match only those
 # with it. Who runs the server knows what else they serve: they are named, not changed.
 if ! senza_tls=$(sql -At -F "$separatore" -d postgres -v rete="$rete" -v database="$database" -v gruppo="$gruppo" \
-                   -v proprietario="$proprietario" -v postazioni="$(IFS=,; echo "$*")" 2>&1 <<'SQL'
+                   -v proprietario="$proprietario" -v postazioni="$(IFS=,; echo "$*")" 2> "$errori" <<'SQL'
 select coalesce(to_jsonb(h) ->> 'file_name', current_setting('hba_file')), h.line_number
 from pg_hba_file_rules h, (select :'rete'::inet as rete) r
 where h.error is null and h.type in ('host', 'hostnossl', 'hostnogssenc') and h.auth_method <> 'reject'
@@ -373,7 +375,7 @@ order by 1, 2
 SQL
 ); then
   echo "Le regole di $hba non sono leggibili: il server non è stato verificato." >&2
-  echo "Dettaglio tecnico: $senza_tls" >&2
+  echo "Dettaglio tecnico: $(< "$errori")" >&2
   exit 1
 fi
 if [[ -n $senza_tls ]]; then
@@ -383,7 +385,9 @@ if [[ -n $senza_tls ]]; then
   done <<< "$senza_tls"
   echo "Una postazione che sceglie \"Non cifrata\" vi entra in chiaro: per ammettere l'ufficio solo con TLS togliere quelle righe o farne righe hostssl, poi ricaricare il server (sudo systemctl reload postgresql)."
 fi
+pronto="Server pronto"
 if [[ $ascolto == localhost || $ascolto == 127.0.0.1 ]]; then
   echo "Il server ascolta solo sulla macchina stessa: riavviarlo perché ascolti sulla rete (sudo systemctl restart postgresql)."
+  pronto="Server pronto dopo il riavvio"
 fi
-echo "Server pronto: database $database, proprietario $proprietario, postazioni del gruppo $gruppo dalla rete $rete (TLS)."
+echo "$pronto: database $database, proprietario $proprietario, postazioni del gruppo $gruppo dalla rete $rete (TLS)."
