@@ -301,13 +301,14 @@ else
 fi
 
 # The workstations and the owner from the office's network, over TLS only, with a password:
-# before the first network line (or include) of the file.
+# before the first network line (or include) of the file and the comments just above it.
 if (( ${#righe_ufficio[@]} )); then
   provvisorio=$(mktemp -- "$hba.XXXXXX")
   if ! { RIGHE=$(printf '%s\n' "${righe_ufficio[@]}") awk '
+           !fatte && /^[ \t]*(#|$)/ { sopra = sopra $0 "\n"; next }
            !fatte && /^[ \t]*(host|include)/ { print ENVIRON["RIGHE"]; fatte = 1 }
-           { print }
-           END { if (!fatte) print ENVIRON["RIGHE"] }' "$hba" > "$provvisorio" &&
+           { printf "%s", sopra; sopra = ""; print }
+           END { printf "%s", sopra; if (!fatte) print ENVIRON["RIGHE"] }' "$hba" > "$provvisorio" &&
          chmod --reference="$hba" -- "$provvisorio" && sync -- "$provvisorio" && mv -f -- "$provvisorio" "$hba" &&
          sync -- "$(dirname -- "$hba")"; }; then
     rm -f -- "$provvisorio"
