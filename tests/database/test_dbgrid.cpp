@@ -8,7 +8,6 @@
 #include "database/core/formati/recordsetxml.h"
 #include "foundation/core/finestre/avanzamento.h"
 #include "foundation/core/finestre/finestre.h"
-#include "foundation/core/finestre/ricerca.h"
 #include "foundation/core/servizi/servizimaschere.h"
 #include "foundation/ui/host/helperform.h"
 #include "foundation/ui/principale/ribbon.h"
@@ -223,27 +222,35 @@ TEST(DBGridForm, DigitatoSulleRigheCercaEInvioNonPrendeUnAltraRiga)
     }
 }
 
-namespace {
-class TCercaGam : public TInterfacciaFinestre {
-public:
-    void MostraFindDBForm(TFindDBForm &form) override { form.TrovaSuccessivo(QStringLiteral("gam")); }
-};
-} // namespace
-
+// "Cerca" searches the list shown: among the rows the ticked flags leave, the text of the bar in
+// its column, and the first row found is the one Enter takes. Without the flag the search covers
+// every row.
 TEST(DBGridForm, CercaTrovaSoloTraLeRigheMostrate)
 {
     TTabellaDati dati;
     dati.Campi << TCampoDati{QStringLiteral("nome"), QMetaType::QString, 20, {}} << TCampoDati{QStringLiteral("R__"), QMetaType::QString, 1, {}};
     dati.Righe << QVariantList{"Gamma uno", ""} << QVariantList{"Beta", "X"} << QVariantList{"Gamma due", "X"};
-    auto form = CreateDBGridForm(dati, {});
-    ASSERT_TRUE(form);
-    TCercaGam host;
-    ImpostaInterfacciaFinestre(&host);
-    TDBGridFormQt finestra(*form);
-    finestra.CheckBox(QLatin1Char('R'))->setChecked(true);
-    finestra.findChild<QPushButton *>(QStringLiteral("ButtonCerca"))->click();
-    ImpostaInterfacciaFinestre(nullptr);
-    EXPECT_EQ(finestra.RigaCorrente(), 2);
+    const struct {
+        bool Flag;
+        int Righe, Scelta;
+    } casi[] = {{true, 1, 2}, {false, 2, 0}};
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Flag);
+        auto form = CreateDBGridForm(dati, {});
+        ASSERT_TRUE(form);
+        TDBGridFormQt finestra(*form);
+        finestra.show();
+        QCoreApplication::processEvents();
+        finestra.TableView()->setCurrentIndex(finestra.TableView()->model()->index(1, 0));
+        finestra.CheckBox(QLatin1Char('R'))->setChecked(c.Flag);
+        QTest::keyClicks(finestra.EditTesto(), QStringLiteral("gam"));
+        QTest::mouseClick(finestra.findChild<QPushButton *>(QStringLiteral("ButtonCerca")), Qt::LeftButton);
+        EXPECT_EQ(finestra.TableView()->model()->rowCount(), c.Righe);
+        EXPECT_EQ(finestra.LabelElementi()->text(), QStringLiteral(" Totale elementi: %1").arg(c.Righe));
+        QTest::keyClick(finestra.TableView(), Qt::Key_Return);
+        EXPECT_EQ(finestra.result(), QDialog::Accepted);
+        EXPECT_EQ(form->DataSet.RigaCorrente, c.Scelta);
+    }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "database/core/sql/campi.h"
 #include "foundation/core/servizi/eventi.h"
+#include "masks/core/definizione/tipiinput.h"
 #include "masks/core/finestra/maschera.h"
 #include "masks/core/finestra/maskform.h"
 #include "masks/core/finestra/maskformcorrente.h"
@@ -217,6 +218,27 @@ TEST_F(DbQuadroDebiti, SezioneAcciseDalCodiceTributo)
         EXPECT_TRUE(m.Obbligatorio(148) && m.Obbligatorio(114) && m.Obbligatorio(109));
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// Every list field of the debts' mask the user can change offers its values: "Doppio click per
+// selezionare" is never over an empty list.
+TEST_F(DbQuadroDebiti, OgniElencoHaLeSueVoci)
+{
+    TDebitiSuMaschera m;
+    m.Evento(MSG_SETUP_CAMPI);
+    QStringList vuoti;
+    int elenchi = 0;
+    for (TMaskObj *campo : m.Maschera.CampiInOrdine()) {
+        if (!IsTipoLista(campo->TipoInput()) || campo->IdMask() == 0 || !campo->Visible() || campo->ResInfoData().SolaLettura ||
+            m.Evento(MSG_ON_ENTER, campo->IdMask()) == 1)
+            continue;
+        ++elenchi;
+        if (campo->GetCountComboBox() == 0)
+            vuoti << QStringLiteral("%1 %2").arg(campo->IdMask()).arg(campo->NomeCampo());
+    }
+    EXPECT_GT(elenchi, 0);
+    EXPECT_EQ(vuoti, QStringList()) << vuoti.join(u'\n').toStdString();
+    host.Mostrati.clear();
 }
 
 // A debt passed by the program (origin 2) cannot be duplicated; a user's can, and the copy loses

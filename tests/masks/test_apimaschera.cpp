@@ -132,6 +132,21 @@ TEST_F(ApiMaschera, PannelloInformazioniEListe)
     }));
 }
 
+// A list field with nothing in it has nothing to pick: the panel keeps the field's information
+// until the list has its values.
+TEST_F(ApiMaschera, ElencoVuotoNonInvitaAScegliere)
+{
+    ASSERT_TRUE(apri(IdResProva, false, [](TMaskForm &f) {
+        SetFocusMaskObj(223, true);
+        EXPECT_EQ(f.Stato().InfoCaption, QStringLiteral("Info"));
+        AddItemComboBoxMaskObj(223, QStringLiteral("01"), QStringLiteral("uno"), true);
+        SetFocusMaskObj(201, true);
+        SetFocusMaskObj(223, true);
+        EXPECT_EQ(f.Stato().InfoCaption, QStringLiteral("Doppio click per selezionare"));
+        EXPECT_EQ(f.Stato().InfoRighe, QStringList{QStringLiteral("01 - uno")});
+    }));
+}
+
 TEST_F(ApiMaschera, BottoniEBarre)
 {
     ASSERT_TRUE(apri(IdResElementi, false, [](TMaskForm &f) {

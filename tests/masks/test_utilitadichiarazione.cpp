@@ -1,6 +1,7 @@
 // The declaration utilities: the number formatter, the compilation states aged to the previous year
 // (all rows or none), their rebuilding, the shared "Attenzione" window, the print date of a verified
-// cover page, the "Elaborato da: " line and the carry-over of the registry's other data.
+// cover page, the "Elaborato da: " line, the carry-over of the registry's other data and the
+// activity-code picker.
 #include "provamaskform.h"
 
 #include "masks/core/anagrafica/regoleanagrafica.h"
@@ -14,6 +15,14 @@
 
 #include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
+#include "database/core/definizioni/tabelleriferimento.h"
+#include "database/ui/dbgridform.h"
+#include "foundation/core/riferimento/datiriferimento.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -221,4 +230,43 @@ TEST_F(DbUtilitaDichiarazione, StatoAnnoPrecedenteConAltraPostazione)
     host.Mostrati.clear();
     EXPECT_TRUE(ImpostaStatoAnnoPrecedente(IdResFrontespizio, {}));
     EXPECT_EQ(this->stato(Dichiarante).left(5), QStringLiteral("OOVVO"));
+}
+
+// The activity-code picker, in its window with the ISTAT codes: a code typed with or without its
+// dots and "Cerca" leave the code first in the list, and Enter takes it; the window says which
+// classification it lists.
+TEST_F(DbUtilitaDichiarazione, CodiceAtecoCercatoConOSenzaPunti)
+{
+    ASSERT_TRUE(InitLocks(archivio.archivio.Parametri().Database));
+    const auto fine = qScopeGuard([] {
+        ImpostaFinestraDBGrid({});
+        FreeLocks();
+    });
+    const TEsitoCaricamentoRiferimento caricamento = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {TabellaAtecoNuovi});
+    ASSERT_EQ(caricamento.Caricate + caricamento.Aggiornate, QStringList{TabellaAtecoNuovi}) << caricamento.NonDisponibili.join(u' ').toStdString();
+    InstallaFinestraDBGrid();
+    for (const char *digitato : {"4690", "46.90", "46.90.00"}) {
+        SCOPED_TRACE(digitato);
+        QString titolo;
+        bool rimastaAperta = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, LimiteAttesaMs));
+            auto *finestra = qobject_cast<TDBGridFormQt *>(QApplication::activeModalWidget());
+            ASSERT_NE(finestra, nullptr);
+            titolo = finestra->windowTitle();
+            QTest::keyClicks(finestra->EditTesto(), QLatin1String(digitato));
+            QTest::mouseClick(finestra->findChild<QPushButton *>(QStringLiteral("ButtonCerca")), Qt::LeftButton);
+            QTest::keyClick(finestra->TableView(), Qt::Key_Return);
+            rimastaAperta = finestra->isVisible();
+            if (rimastaAperta)
+                finestra->reject();
+        });
+        QString codice, descrizione;
+        EXPECT_TRUE(SelezionaCodiceAteco(TabellaAtecoNuovi, codice, descrizione));
+        EXPECT_FALSE(rimastaAperta);
+        EXPECT_EQ(codice, QStringLiteral("46.90.00"));
+        EXPECT_EQ(descrizione, QStringLiteral("Commercio all'ingrosso non specializzato"));
+        EXPECT_TRUE(titolo.contains(QStringLiteral(" - Codici ATECO 2025 - "))) << titolo.toStdString();
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -195,6 +195,7 @@ TEST_F(DbFrontespizio, CampiDiSolaLetturaListeEControlli)
     EXPECT_EQ(fr.Evento(MSG_ON_ENTER, 7133), 0);
     fr.Campi.SetMaskObjAsString(1114, QStringLiteral("1"));
     EXPECT_EQ(fr.Evento(MSG_ON_ENTER, 5113), 0);
+    EXPECT_EQ(fr.Codici(5113), QStringList{QStringLiteral("X")});
     EXPECT_EQ(fr.Evento(MSG_ON_ENTER, 155), 0);
     const TMaskObj *chi = fr.Maschera.GetMaskObj(155);
     ASSERT_EQ(chi->GetCountComboBox(), 2);

@@ -67,11 +67,15 @@ TEST_F(DbQuadriDIVO, CodiciAmmessiDaOgniCampoDiVO)
         {51436, or_}, {61437, or_}, {61438, or_}, {22000, or_}, {22010, or_}, {22054, or_},
         {1408, {}},  {1439, {}},  {22012, {}}, {22022, {}},
     };
+    // a field with no box in the form takes nothing: read-only while empty
     for (const auto &c : casi) {
-        EXPECT_EQ(m.Evento(MSG_ON_ENTER, c.Campo), 0) << c.Campo;
+        EXPECT_EQ(m.Evento(MSG_ON_ENTER, c.Campo), c.Attesi.isEmpty() ? 1 : 0) << c.Campo;
         m.Evento(MSG_ON_ENTER, c.Campo);
         EXPECT_EQ(m.Codici(c.Campo), c.Attesi) << c.Campo;
     }
+    // a value left in one can still be cleared
+    m.Campi.SetMaskObjAsString(1408, QStringLiteral("O"));
+    EXPECT_EQ(m.Evento(MSG_ON_ENTER, 1408), 0);
     EXPECT_EQ(m.Voci(1402)[0].second, QStringLiteral("rInuncia"));
     EXPECT_EQ(m.Voci(1401)[1].second, QStringLiteral("Revoca"));
 }

@@ -116,6 +116,10 @@ TEST_F(DbQuadroRateizzazione, PianoCercatoPerCodice)
     rate.Campi.SetMaskObjAsString(104, QStringLiteral("3"));
     rate.Evento(MSG_ON_ENTER, 105);
     EXPECT_EQ(rate.Codici(105), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    // without a plan the one number the calculation gives
+    rate.Campi.SetMaskObjAsString(104, QString());
+    rate.Evento(MSG_ON_ENTER, 105);
+    EXPECT_EQ(rate.Codici(105), QStringList{QStringLiteral("1")});
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 

@@ -229,6 +229,11 @@ TEST_F(DbQuadroRO2Soci, ElencheECampiCalcolati)
     EXPECT_EQ(ro.Maschera.GetMaskObj(114)->GetValoreComboBox(1, {}), QStringLiteral("01"));
     ro.Evento(MSG_ON_ENTER, 115);
     EXPECT_EQ(ro.Maschera.GetMaskObj(115)->GetDescrizioneComboBox(2, {}), QStringLiteral("accomandante"));
+    // the boxes of col. 7 and col. 11, the two marks and the biennial agreement: ticked or empty
+    for (int id : {112, 116, 4118, 4119, 5000}) {
+        EXPECT_EQ(ro.Evento(MSG_ON_ENTER, id), 0) << id;
+        EXPECT_EQ(ro.Codici(id), QStringList{QStringLiteral("X")}) << id;
+    }
     ro.Evento(MSG_ON_ENTER, 118);
     EXPECT_EQ(ro.Info().size(), 3);
     for (int id : {161, 201, 601, 620, 1205, 2166})

@@ -1,6 +1,5 @@
 #include "database/ui/dbgridform.h"
 
-#include "foundation/core/finestre/ricerca.h"
 #include "foundation/ui/principale/aiutifinestre.h"
 #include "foundation/ui/host/helperform.h"
 #include "foundation/ui/principale/ribbon.h"
@@ -178,18 +177,17 @@ TDBGridFormQt::TDBGridFormQt(TDBGridForm &form, QWidget *parent) : QDialog(paren
     cerca->setObjectName(QStringLiteral("ButtonCerca"));
     cerca->setAutoDefault(false);
     ricerca->AggiungiControllo(QString(), cerca);
-    // the find window goes through the rows shown, on the focused column
+    // the search of the bar on the list shown; its first row becomes the one Enter takes
     connect(cerca, &QPushButton::clicked, this, [this] {
-        const int colonna = std::max(0, m_griglia->currentIndex().column());
-        if (colonna >= m_form.Colonne().size())
+        elaboraRicerca();
+        if (m_ordine->rowCount() == 0)
             return;
-        const TColonnaDBGrid &c = m_form.Colonne()[colonna];
-        TTabellaDati visibili;
-        visibili.Campi = m_form.DataSet.Campi;
-        for (int r : m_form.RigheVisibili())
-            visibili.Righe << m_form.DataSet.Righe[r];
-        ViewFindDBForm(visibili, visibili.Campi[c.Campo].Nome, c.Caption);
-        riposiziona(m_form.RigheVisibili().value(visibili.RigaCorrente, RigaCorrente()));
+        const int primaScelta = m_ordine->index(0, 0).data(TModelloDBGrid::RuoloTitoloGruppo).toBool() ? 1 : 0;
+        const QModelIndex prima = m_ordine->index(std::min(primaScelta, m_ordine->rowCount() - 1), 0);
+        m_griglia->setCurrentIndex(prima);
+        m_griglia->selectRow(prima.row());
+        m_griglia->scrollTo(prima);
+        m_griglia->setFocus();
     });
     const TParametriDBGrid &p = form.Parametri();
     if (p.Esporta) {

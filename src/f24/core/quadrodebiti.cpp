@@ -435,6 +435,13 @@ bool TModuloDebiti::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
             return entrata;
 
     switch (IdMask) {
+    case IdDebitoRateManuali:
+        // the tick of the instalments written by hand: "X" or empty
+        if (entrata) {
+            c.ClearItemsComboBoxMaskObj(IdDebitoRateManuali);
+            c.AddItemComboBoxMaskObj(IdDebitoRateManuali, QStringLiteral("X"), QString());
+        }
+        return false;
     case IdDebitoProvenienza:
         if (entrata) {
             c.ClearItemsComboBoxMaskObj(IdDebitoProvenienza);

@@ -565,6 +565,11 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
     const bool bottone = Modo == TModoCampo::Bottone, click = Modo == TModoCampo::Click;
     const bool irpef = !c.Vuoto(fb::SoggettoIrpef) || !c.Vuoto(fb::SoggettoImpresa);
     const int uso = utilizzo();
+    // the mask's ticks: "X" or empty
+    if (entrata && TraValori(IdMask, {fb::Continuazione.Id, fb::RenditaDaFattori.Id, fb::SoggettoIrpef.Id, fb::SoggettoImu.Id,
+                                      fb::Storico.Id, fb::Contratto30.Id, fb::AccontiInvariati.Id, fb::AccontiAnnoPrecedente.Id,
+                                      fb::SaldiInvariati.Id}))
+        c.Lista(TIdCampo<fb::Tabella>{IdMask}, {{"X", ""}});
     switch (IdMask) {
     case 101:
     case 143:

@@ -229,6 +229,10 @@ bool TModuloTerreni::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
     const int titolo = c[Titolo].trimmed().toInt();
     const bool entrata = Modo == TModoCampo::Entrata, uscita = Modo == TModoCampo::Uscita;
     const bool bottone = Modo == TModoCampo::Bottone, click = Modo == TModoCampo::Click;
+    // the mask's ticks: "X" or empty (130, the vegetables' box, has no name of its own)
+    if (entrata && TraValori(IdMask, {Continuazione.Id, SoggettoIrpef.Id, SoggettoImu.Id, ColtivatoreDiretto.Id, AccontiInvariati.Id,
+                                      SaldiInvariati.Id, AccontiAnnoPrecedente.Id, 130}))
+        c.Lista(TIdCampo<Tabella>{IdMask}, {{"X", ""}});
     switch (IdMask) {
     case 103:
     case 148:

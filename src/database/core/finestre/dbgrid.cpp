@@ -149,18 +149,15 @@ int TDBGridForm::colonnaDaCaption(const QString &caption) const
 void TDBGridForm::ElaboraRicerca(const QString &Colonna, const QString &Testo)
 {
     const int col = Colonna.isEmpty() || Testo.isEmpty() ? -1 : colonnaDaCaption(Colonna);
-    const int campo = col < 0 ? -1 : m_colonne[col].Campo;
-    m_filtro = campo < 0 ? QString() : DataSet.Campi[campo].Nome + QStringLiteral(" inizia per ") + Testo;
-    m_visibili.clear();
-    for (int r = 0; r < DataSet.NumeroRighe(); ++r)
-        if (campo < 0 || DataSet.Testo(r, campo).startsWith(Testo, Qt::CaseInsensitive))
-            m_visibili << r;
+    m_campoRicerca = col < 0 ? -1 : m_colonne[col].Campo;
+    m_testoRicerca = m_campoRicerca < 0 ? QString() : Testo;
+    filtra();
 }
 
 void TDBGridForm::ElaboraFiltro(const QString &Lettere)
 {
     try {
-        QList<int> campi;
+        m_campiFlag.clear();
         QStringList condizioni;
         for (QChar l : LettereFlagDBGrid) {
             if (!Lettere.contains(l))
@@ -168,19 +165,52 @@ void TDBGridForm::ElaboraFiltro(const QString &Lettere)
             condizioni << QString(l) + QStringLiteral("__ = 'X'");
             for (const TColonnaDBGrid &c : std::as_const(m_colonne))
                 if (c.Flag == l)
-                    campi << c.Campo;
+                    m_campiFlag << c.Campo;
         }
-        m_filtro = condizioni.join(QStringLiteral(" or "));
-        m_visibili.clear();
-        for (int r = 0; r < DataSet.NumeroRighe(); ++r) {
-            bool tieni = condizioni.isEmpty();
-            for (int campo : std::as_const(campi))
-                tieni = tieni || DataSet.Testo(r, campo).trimmed() == QLatin1String("X");
-            if (tieni)
-                m_visibili << r;
+        m_filtroFlag = condizioni.join(QStringLiteral(" or "));
+        if (!condizioni.isEmpty()) {
+            m_campoRicerca = -1;
+            m_testoRicerca.clear();
         }
+        filtra();
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ElaboraFiltro"), QStringLiteral("Filtro = ") + m_filtro);
+    }
+}
+
+namespace {
+
+QString senzaPunti(QString t)
+{
+    return t.remove(QLatin1Char('.'));
+}
+
+// The value begins with the text, ignoring case, as written or both without their dots.
+bool iniziaPer(const QString &Valore, const QString &Testo)
+{
+    if (Valore.startsWith(Testo, Qt::CaseInsensitive))
+        return true;
+    const QString testo = senzaPunti(Testo);
+    return !testo.isEmpty() && senzaPunti(Valore).startsWith(testo, Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void TDBGridForm::filtra()
+{
+    QStringList filtro;
+    if (!m_filtroFlag.isEmpty())
+        filtro << m_filtroFlag;
+    if (m_campoRicerca >= 0)
+        filtro << DataSet.Campi[m_campoRicerca].Nome + QStringLiteral(" inizia per ") + m_testoRicerca;
+    m_filtro = filtro.join(QStringLiteral(" e "));
+    m_visibili.clear();
+    for (int r = 0; r < DataSet.NumeroRighe(); ++r) {
+        bool tieni = m_campiFlag.isEmpty() && m_filtroFlag.isEmpty();
+        for (int campo : std::as_const(m_campiFlag))
+            tieni = tieni || DataSet.Testo(r, campo).trimmed() == QLatin1String("X");
+        if (tieni && (m_campoRicerca < 0 || iniziaPer(DataSet.Testo(r, m_campoRicerca), m_testoRicerca)))
+            m_visibili << r;
     }
 }
 

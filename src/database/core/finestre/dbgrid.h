@@ -1,8 +1,9 @@
 #pragma once
 // The table viewer and picker: any in-memory table (a dataset's copy or a query's result) shown as
 // a read-only grid with its captions, a search by column prefix ignoring case and a filter on the
-// status-flag columns (R__, C__, V__, S__, G__, E__ holding "X"). Filtering happens here, over the
-// rows; nothing the user types reaches SQL. The window (database/ui) shows it and returns the row.
+// status-flag columns (R__, C__, V__, S__, G__, E__ holding "X"); the search runs within the rows the
+// ticked flags leave. Filtering happens here, over the rows; nothing the user types reaches SQL.
+// The window (database/ui) shows it and returns the row.
 
 #include "foundation/core/finestre/tabelladati.h"
 
@@ -40,9 +41,12 @@ public:
     // Builds the columns and positions on the key; false on failure (reported as "CreateDBGridForm").
     bool Carica();
     void LocateValue(const QString &KeyField, const QString &KeyValue);
-    // Rows whose column of that caption (ignoring case) begins with Testo; all rows otherwise.
+    // Rows whose column of that caption (ignoring case) begins with Testo, among those the ticked
+    // flags leave; all of those otherwise. Dots count for nothing, so a code is found as it is
+    // written or without its dots ("4690" and "46.90" find "46.90.00").
     void ElaboraRicerca(const QString &Colonna, const QString &Testo);
     // Rows with "X" in any ticked flag column (Lettere, any order); all rows without letters.
+    // Ticking a flag ends the search by text.
     void ElaboraFiltro(const QString &Lettere);
 
     QString Caption() const;
@@ -78,11 +82,16 @@ public:
 
 private:
     int colonnaDaCaption(const QString &caption) const;
+    void filtra();
     TParametriDBGrid m_parametri;
     QList<TColonnaDBGrid> m_colonne;
     QList<int> m_visibili;
     int m_colonnaGruppo = -1;
     QString m_filtro;
+    int m_campoRicerca = -1;  // table field searched, -1 for none
+    QString m_testoRicerca;
+    QList<int> m_campiFlag;   // table fields of the ticked flags
+    QString m_filtroFlag;
 };
 
 // The window: modal, true when closed with OK (DataSet.RigaCorrente is then the chosen row).

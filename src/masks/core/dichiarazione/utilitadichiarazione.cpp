@@ -178,8 +178,9 @@ bool SelezionaCodiceAteco(const QString &NomeTabella, QString &Codice, QString &
     Codice.clear();
     Descrizione.clear();
     try {
-        const QString titolo = NomeTabella == TabellaAtecoVecchi ? QStringLiteral("\"Vecchi\" codici ATECO")
-                                                                 : QStringLiteral("\"Nuovi\" codici ATECO");
+        // the grid is titled by the classification it lists
+        const QString titolo = NomeTabella == TabellaAtecoVecchi ? QStringLiteral("Codici ATECO 2007 (aggiornamento 2022)")
+                                                                 : QStringLiteral("Codici ATECO 2025");
         TTabellaDati dati;
         const int riga = scegliRiga(NomeTabella, titolo, dati);
         if (riga < 0)

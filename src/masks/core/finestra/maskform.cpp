@@ -489,7 +489,8 @@ void TMaskForm::campoEnter(TMaskObj &Campo)
         stato.prepend(segnalazioni);
     m_stato.Pannelli[2] = stato.join(QStringLiteral(" - "));
     m_stato.InfoCaption = QStringLiteral("Info");
-    if (!m_flagCtrlF2 && isListaInfo(tipo))
+    // a list with nothing in it has nothing to pick: the field's information stays
+    if (!m_flagCtrlF2 && isListaInfo(tipo) && Campo.GetCountComboBox() > 0)
         mostraListaInfo(Campo);
     aggiorna();
 }

@@ -247,8 +247,11 @@ bool TFrontespizio::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
 bool TFrontespizio::entrata(int IdMask)
 {
     TCampiFR c = Campi();
-    if (spuntaBloccata(IdMask))
+    // the ticks of the compiled sections: "X", editable only with the code that unlocks them
+    if (spuntaBloccata(IdMask)) {
+        c.Lista(TIdCampo<fr::Quadro>{IdMask}, {{"X", ""}});
         return c.Vuoto(fr::ModificaSpunte);
+    }
     switch (IdMask) {
     case fr::Denominazione.Id:
     case fr::SolaLettura701.Id:
@@ -258,7 +261,18 @@ bool TFrontespizio::entrata(int IdMask)
     case fr::IntegrativaAFavore.Id:
     case fr::Integrativa.Id:
     case fr::IntegrativaArt2.Id:
-    case fr::AltraCasella.Id: c.Lista(TIdCampo<fr::Quadro>{IdMask}, {{"X", ""}}); break;
+    case fr::AltraCasella.Id:
+    case fr::SpuntaDI.Id:
+    case fr::SpuntaCP.Id:
+    case fr::RecordB1022.Id:
+    case fr::FirmaIntermediario.Id:
+    case fr::TipoIva.Id:
+    case fr::TipoIndicatori.Id:
+    case fr::TipoRW.Id:
+    case fr::TipoVO.Id:
+    case fr::TipoAC.Id:
+    case fr::TipoISA.Id:
+    case fr::TipoParametri.Id: c.Lista(TIdCampo<fr::Quadro>{IdMask}, {{"X", ""}}); break;
     case fr::InizioPeriodo.Id: c.Limiti(fr::InizioPeriodo, QStringLiteral("31/12/2021"), QStringLiteral("30/12/" EDIZIONE_ANNO)); break;
     case fr::Situazione.Id:
         c.Lista(fr::Situazione, {{"1", "Soggetto in normale attività"},

@@ -15,6 +15,8 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "masks/core/definizione/regoleinput.h"
 
+#include <algorithm>
+
 using namespace campi::rate;
 
 namespace {
@@ -103,7 +105,8 @@ bool TQuadroRateizzazione::GestioneCampo(int IdMask, int Valore, TModoCampo Modo
         SelezionaRate(CampiModulo(), TabellaPianiRate(), CodicePiano.Id, DescrizionePiano.Id, RateMassime.Id);
     } else if (IdMask == RateScelte.Id && Modo == TModoCampo::Entrata) {
         c.SvuotaLista(RateScelte);
-        for (int i = 1; i <= c[RateMassime]; ++i)
+        // without a plan the number is 1 (the calculation writes it)
+        for (int i = 1; i <= std::max(1, c[RateMassime]); ++i)
             c.AggiungiVoce(RateScelte, QString::number(i), QString());
     }
     return false;

@@ -145,6 +145,10 @@ bool TQuadroRG::CampoSezione(int IdMask, int, TModoCampo Modo)
                        "delle condizioni per la disapplicazione della disciplina CFC"}});
         return false;
     }
+    if (IdMask == CasellaEsclusiva.Id) {
+        c.Lista(CasellaEsclusiva, {{"X", ""}});
+        return false;
+    }
     if (IdMask == CodiceCFC167.Id) {
         c.Lista(CodiceCFC167, {{"1", "nel caso di cui al comma 5, lett. a), art. 167 del TUIR;"},
                                {"2", "nel caso di cui al comma 5, lett. b), art. 167 del TUIR;"},

@@ -391,9 +391,12 @@ bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
         else if (Modo == TModoCampo::Bottone)
             visualizzaQuote();
         return false;
-    case ro2::ImportoDedotto.Id:
     case ro2::Contrassegno.Id:
     case ro2::ContrassegnoAlternativo.Id:
+        if (Modo == TModoCampo::Entrata)
+            c.Lista(TIdCampo<ro2::Quadro>{IdMask}, {{"X", ""}});
+        [[fallthrough]];
+    case ro2::ImportoDedotto.Id:
         if (Modo == TModoCampo::Uscita)
             Ripresa();
         return false;
@@ -407,6 +410,14 @@ bool TQuadroRO2Soci::GestioneCampo(int IdMask, int, TModoCampo Modo)
     case ro2::Qualifica.Id:
         if (Modo == TModoCampo::Entrata)
             c.Lista(ro2::Qualifica, {{"A", "amministratore"}, {"B", "accomandante"}, {"R", "altro"}});
+        return false;
+    // the boxes of col. 7 (prevailing occupation) and col. 11 (credit), the two marks of the
+    // land and building shares and the biennial agreement: ticked or empty
+    case ro2::CasellaColonna7.Id:
+    case ro2::CasellaColonna11.Id:
+    case ro2::ConcordatoBiennale.Id:
+        if (Modo == TModoCampo::Entrata)
+            c.Lista(TIdCampo<ro2::Quadro>{IdMask}, {{"X", ""}});
         return false;
     case ro2::CreditoCanoni.Id:
         if (Modo == TModoCampo::Entrata) {

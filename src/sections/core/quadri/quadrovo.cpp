@@ -58,7 +58,8 @@ bool TQuadroVO::GestioneCampo(int IdMask, int, TModoCampo Modo)
     case TCodiciVO::Opzione: c.Lista(campo, {{"O", "Opzione"}}); break;
     case TCodiciVO::OpzioneRevoca: c.Lista(campo, {{"O", "Opzione"}, {"R", "Revoca"}}); break;
     case TCodiciVO::Rinuncia: c.Lista(campo, {{"I", "rInuncia"}, {"E", "rEvoca"}}); break;
-    case TCodiciVO::Nessuno: break;
+    // a field with no box in the form takes nothing: read-only, but a value left in it can be cleared
+    case TCodiciVO::Nessuno: return c.Vuoto(campo);
     }
     return false;
 }
