@@ -1551,6 +1551,19 @@ protected:
                               {perdita ? d.Risultato.mid(1) : d.Risultato, d.Interessi, d.Imposte, d.Diminuzione1, d.Diminuzione2,
                                d.PerditePeriodo, d.PerditeLimitate, d.PerditePiene}));
         ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF)) << host.Testi().join(u'|').toStdString();
+        // a typed loss the income cannot take is lowered, and one message names each column changed
+        const std::pair<const char *, qint64> perdite[] = {{"rf_2170", d.PerditePeriodo}, {"rf_1167", d.PerditeLimitate}, {"rf_1168", d.PerditePiene}};
+        const TRigaDichiarazione rf = PrimaRigaDichiarazione(CfSocieta, QuadroRF, {QStringLiteral("rf_2170"), QStringLiteral("rf_1167"), QStringLiteral("rf_1168")});
+        QStringList cambiate;
+        for (int i = 0; i < 3; ++i)
+            if (rf.Importo(QString::fromLatin1(perdite[i].first)) != TDecimale(perdite[i].second))
+                cambiate << QStringLiteral("Rigo RF64, colonna %1 ").arg(i + 1);
+        if (!cambiate.isEmpty()) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+            for (const QString &c : cambiate)
+                EXPECT_TRUE(host.Testi()[0].contains(c)) << c.toStdString() << ": " << host.Testi()[0].toStdString();
+            host.Mostrati.clear();
+        }
         if (d.Corrispettivi > 0) {
             ASSERT_TRUE(Inserisci(QuadroRT, 1, {QStringLiteral("rt_103"), QStringLiteral("rt_104")}, {d.Corrispettivi, d.Costi}));
             ASSERT_TRUE(Salva<TQuadroRT>(QuadroRT)) << host.Testi().join(u'|').toStdString();
