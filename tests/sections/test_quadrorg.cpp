@@ -63,7 +63,8 @@ TEST_F(DbQuadroRG, DaiRicaviAlReddito)
          "Rigo RG32, colonna 2 (perdite pregresse in misura limitata): 12.000,00 diventa 8.000,00 (non oltre il reddito che resta da "
          "compensare, 8.000,00)\r\nRigo RG32, colonna 3 (perdite pregresse in misura piena): 5.000,00 diventa 2.000,00"},
         {"perdite pregresse: stato 3 fino al reddito oltre il minimo", [] { StatoSocieta("3"); }, {{114, "10000"}, {1161, "1000"}, {1145, "12000"}},
-         {{1145, "9000"}, {147, "1000"}}, nullptr, "Rigo RG32, colonna 2 (perdite pregresse in misura limitata): 12.000,00 diventa 9.000,00"},
+         {{1145, "9000"}, {147, "1000"}}, nullptr,
+         "Rigo RG32, colonna 2 (perdite pregresse in misura limitata): 12.000,00 diventa 9.000,00"},
         {"casella 747: esclude gli importi", {}, {{747, "X"}, {748, "100"}, {750, "7"}}, {{748, "0"}, {749, "0"}, {750, "0"}}, "X"},
         {"casella 747 vuota: l'importo resta", {}, {{749, "50"}}, {{749, "50"}}, ""},
         {"importo con la casella: la casella si svuota", {}, {{747, "Y"}, {749, "50"}}, {{749, "50"}}, ""},

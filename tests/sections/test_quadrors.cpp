@@ -202,7 +202,8 @@ TEST_F(DbQuadroRS, IlNumeroDeiPeriodiMentreSiDigita)
     host.Mostrati.clear();
 }
 
-// The link: its list, the fields hidden for RF, RG and RE, the notice after a save without it; a negative balance told but kept; the tax codes checked on leaving them; 5223 within 5022.
+// The link: its list, the fields hidden for RF, RG and RE, the notice after a save without it; a
+// negative balance told but kept; the tax codes checked on leaving them; 5223 within 5022.
 TEST_F(DbQuadroRS, CampiEMessaggi)
 {
     TModuloSuMaschera<TQuadroRS> rs(QuadroRS);

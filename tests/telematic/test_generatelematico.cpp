@@ -1552,8 +1552,10 @@ protected:
                                d.PerditePeriodo, d.PerditeLimitate, d.PerditePiene}));
         ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF)) << host.Testi().join(u'|').toStdString();
         // a typed loss the income cannot take is lowered, and one message names each column changed
-        const std::pair<const char *, qint64> perdite[] = {{"rf_2170", d.PerditePeriodo}, {"rf_1167", d.PerditeLimitate}, {"rf_1168", d.PerditePiene}};
-        const TRigaDichiarazione rf = PrimaRigaDichiarazione(CfSocieta, QuadroRF, {QStringLiteral("rf_2170"), QStringLiteral("rf_1167"), QStringLiteral("rf_1168")});
+        const std::pair<const char *, qint64> perdite[] = {
+            {"rf_2170", d.PerditePeriodo}, {"rf_1167", d.PerditeLimitate}, {"rf_1168", d.PerditePiene}};
+        const TRigaDichiarazione rf =
+            PrimaRigaDichiarazione(CfSocieta, QuadroRF, {QStringLiteral("rf_2170"), QStringLiteral("rf_1167"), QStringLiteral("rf_1168")});
         QStringList cambiate;
         for (int i = 0; i < 3; ++i)
             if (rf.Importo(QString::fromLatin1(perdite[i].first)) != TDecimale(perdite[i].second))

@@ -61,17 +61,23 @@ protected:
         auto c = this->Campi();
         QStringList cambiati;
         const auto cambia = [&](TCampoMaschera<Q, TDecimale> Campo, const TDecimale &Nuovo, const char *Colonna) {
+            // compared as the field keeps it (in cents), so that a second calculation finds no change
             const TDecimale prima = c[Campo];
-            if (Nuovo == prima)
-                return;
             c.Scrivi(Campo, Nuovo);
-            const QString motivo =
-                Nuovo > 0                    ? QStringLiteral("non oltre il reddito che resta da compensare, ") + TestoImportoCalcolato(Nuovo)
-                : !(Rettificato > 0)         ? QStringLiteral("il periodo chiude in perdita: non c'è reddito da compensare")
-                : !(Rettificato > RedditoMinimo) ? QStringLiteral("il reddito non supera il reddito minimo: non c'è reddito da compensare")
-                                             : QStringLiteral("il reddito è già compensato dalle colonne precedenti");
+            if (c[Campo] == prima)
+                return;
+            QString motivo;
+            if (Nuovo > 0)
+                motivo = QStringLiteral("non oltre il reddito che resta da compensare, ") + TestoImportoCalcolato(Nuovo);
+            else if (!(Rettificato > 0))
+                motivo = QStringLiteral("il periodo chiude in perdita: non c'è reddito da compensare");
+            else if (!(Rettificato > RedditoMinimo))
+                motivo = QStringLiteral("il reddito non supera il reddito minimo: non c'è reddito da compensare");
+            else
+                motivo = QStringLiteral("il reddito è già compensato dalle colonne precedenti");
             cambiati << QStringLiteral("Rigo %1, %2: %3 diventa %4 (%5)")
-                            .arg(QLatin1String(Rigo), QString::fromUtf8(Colonna), TestoImportoCalcolato(prima), TestoImportoCalcolato(c[Campo]), motivo);
+                            .arg(QLatin1String(Rigo), QString::fromUtf8(Colonna), TestoImportoCalcolato(prima),
+                                 TestoImportoCalcolato(c[Campo]), motivo);
         };
         const TDecimale disponibile = Rettificato - RedditoMinimo;
         cambia(Periodo, PerditePieneAmmesse(c[Periodo], disponibile), "colonna 1 (perdite di periodo)");
@@ -81,10 +87,10 @@ protected:
             cambia(Limitate, tetto, "colonna 2 (perdite pregresse in misura limitata)");
         cambia(Piene, PerditePieneAmmesse(c[Piene], Reddito - RedditoMinimo - periodo - c[Limitate]),
                "colonna 3 (perdite pregresse in misura piena)");
+        const QLatin1String quadro(Rigo, 2);
         if (!cambiati.isEmpty())
-            ViewMessaggio(QStringList{QStringLiteral("Il calcolo del quadro %1 ha cambiato queste perdite digitate:").arg(QLatin1String(Rigo, 2))} +
-                              cambiati,
-                          QStringLiteral("Quadro %1").arg(QLatin1String(Rigo, 2)), tmAttenzione);
+            ViewMessaggio(QStringList{QStringLiteral("Il calcolo del quadro %1 ha cambiato queste perdite digitate:").arg(quadro)} + cambiati,
+                          QStringLiteral("Quadro %1").arg(quadro), tmAttenzione);
     }
     /// Loss of controlled foreign companies (Perdita, and Ulteriore only while its tick Abilita is
     /// set): the part the section's income (Reddito) absorbs goes to Utilizzata, the rest to Residua.

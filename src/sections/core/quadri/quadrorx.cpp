@@ -101,7 +101,8 @@ void TQuadroRX::Cambia(TImporto Campo, const TDecimale &Nuovo, const QString &No
     if (vecchio == Nuovo)
         return;
     c.Scrivi(Campo, Nuovo);
-    m_cambiati << QStringLiteral("- %1: %2 diventa %3 (%4).").arg(Nome, TestoImportoCalcolato(vecchio), TestoImportoCalcolato(Nuovo), Motivo);
+    m_cambiati << QStringLiteral("- %1: %2 diventa %3 (%4).")
+                      .arg(Nome, TestoImportoCalcolato(vecchio), TestoImportoCalcolato(Nuovo), Motivo);
 }
 
 void TQuadroRX::LimitaRigoModello(const char *Rigo, std::optional<TImporto> Credito, TImporto Eccedenza, TImporto Rimborso,
