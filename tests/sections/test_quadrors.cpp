@@ -40,6 +40,12 @@ TValoriCampi con(TValoriCampi Base, const TValoriCampi &Altri)
     return Base << Altri;
 }
 
+// The sas of a new user: buildings worth 1,500,000 and other fixed assets worth 1,845,000 in each of
+// three periods, revenues of 100,000 a period; numbers of periods and averages left empty. Presumed
+// revenue 45,000 + 276,750; minimum income 35,700 + 221,400 = 257,100.
+const TValoriCampi BeniSenzaPeriodi = {{1908, "1500000"}, {1909, "1500000"}, {1910, "1500000"}, {1920, "1845000"}, {1921, "1845000"},
+                                       {1922, "1845000"}, {1953, "100000"},  {1954, "100000"},  {1955, "100000"}};
+
 TEST_F(DbQuadroRS, SocietaNonOperativa)
 {
     struct {
@@ -85,36 +91,9 @@ TEST_F(DbQuadroRS, SocietaNonOperativa)
         {"saldi", {{180, "100"}, {181, "30"}, {182, "80"}, {184, "50"}, {188, "7"}, {190, "2"}}, "OPERATIVA",
          {{183, "0"}, {187, "50"}, {191, "5"}}},
         {"saldo negativo: zero", {{180, "100"}, {181, "300"}, {184, "300"}, {185, "100"}}, "OPERATIVA", {{183, "0"}, {187, "200"}}},
-    };
-    for (const auto &caso : casi) {
-        TModuloSuMaschera<TQuadroRS> rs(QuadroRS);
-        for (const auto &[id, v] : caso.Campi)
-            rs.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
-        rs.Ricalcola();
-        EXPECT_EQ(rs.Testo(1958), QString::fromLatin1(caso.Esito)) << caso.Nome;
-        for (const auto &[id, atteso] : caso.Attesi)
-            EXPECT_EQ(rs.Importo(id), Dec(atteso)) << caso.Nome << ", campo " << id;
-    }
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
-}
-
-// The sas of a new user: buildings worth 1,500,000 and other fixed assets worth 1,845,000 in each of
-// three periods, revenues of 100,000 a period; numbers of periods and averages left empty. Presumed
-// revenue 45,000 + 276,750; minimum income 35,700 + 221,400 = 257,100.
-const TValoriCampi BeniSenzaPeriodi = {{1908, "1500000"}, {1909, "1500000"}, {1910, "1500000"}, {1920, "1845000"}, {1921, "1845000"},
-                                       {1922, "1845000"}, {1953, "100000"},  {1954, "100000"},  {1955, "100000"}};
-
-// The number of periods a line lacks is the number of periods typed in the test (of three, those
-// with a value in any line), written in its field; an average typed without values stays as typed,
-// with or without a number of periods.
-TEST_F(DbQuadroRS, IlNumeroDeiPeriodiDaiPeriodiDigitati)
-{
-    struct {
-        const char *Nome;
-        TValoriCampi Campi;
-        const char *Esito;
-        TValoriCampi Attesi;
-    } casi[] = {
+        // the new user's sas: a line with values and neither a number of periods nor an average takes
+        // the number of periods typed in the test (of three, those with a value in any line), written
+        // in its field; an average typed without values stays as typed, with or without a number
         {"numeri e medie vuoti: i tre periodi digitati", BeniSenzaPeriodi, "NON OPERATIVA",
          {{1929, "0"}, {1933, "3"}, {1945, "3"}, {1956, "3"}, {1934, "1500000"}, {1946, "1845000"}, {1936, "45000"}, {1948, "276750"},
           {1952, "321750"}, {1957, "100000"}, {1960, "1500000"}, {1963, "1845000"}, {1965, "257100"}, {1968, "257100"}}},
