@@ -66,7 +66,8 @@ QList<TDifettoOperativita> DifettiPeriodiOperativita(const QList<TRigoOperativit
         if (SenzaPeriodi(r))
             difetti << TDifettoOperativita{r.Indice, rigo + QStringLiteral(": ci sono i valori dei periodi ma mancano il numero dei periodi "
                                                                            "e il valore medio, quindi il test di operatività non è "
-                                                                           "calcolato: indicare il numero dei periodi.")};
+                                                                           "calcolato: indicare il numero dei periodi (il quadro RS, "
+                                                                           "aperto e salvato, lo prende dai periodi indicati).")};
         else if (r.Periodi > 0 && r.Periodi < TDecimale(periodi))
             difetti << TDifettoOperativita{r.Indice, rigo + QStringLiteral(": il numero dei periodi (%1) è minore dei periodi con un "
                                                                            "valore (%2): la media non è quella del modello; correggere "
