@@ -45,6 +45,7 @@ struct TCasoRF {
     std::function<void()> Dati;  // rows of other sections
     TValoriVarianti Campi;
     TValoriCampi Attesi;
+    const char *Messaggio = nullptr;  // the changed losses the message names
 };
 
 // The calculation after the take-over, as the mask runs them after loading a row.
@@ -65,22 +66,37 @@ TEST_F(DbQuadroRF, DalRisultatoAlReddito)
          [] { Semina(QuadroRS3, {{"rs410_1", QStringLiteral("10")}, {"rs410_2", 10000}}, 1); }, {{118, 30000}},
          {{1170, "20000"}, {166, "20000"}}},
         // the total of the losses is taken after the ceiling: 8000 used, 2000 of income left
-        {"perdite pregresse: 80 per cento", {}, {{118, 10000}, {1167, 10000}}, {{1167, "8000"}, {1169, "8000"}, {166, "2000"}}},
+        {"perdite pregresse: 80 per cento", {}, {{118, 10000}, {1167, 10000}}, {{1167, "8000"}, {1169, "8000"}, {166, "2000"}},
+         "Rigo RF64, colonna 2 (perdite pregresse in misura limitata): 10.000,00 diventa 8.000,00 (non oltre il reddito che resta da "
+         "compensare, 8.000,00)"},
         {"perdite pregresse: stato 3 fino all'intero reddito", [] { Frontespizio("statosocie", "3"); }, {{118, 10000}, {1167, 10000}},
          {{1167, "10000"}, {1169, "10000"}, {166, "0"}}},
         {"perdite pregresse oltre il reddito minimo", {}, {{118, 10000}, {1161, 4000}, {1167, 12000}, {1168, 9000}},
-         {{162, "14000"}, {1167, "10000"}, {1168, "0"}, {1169, "10000"}, {166, "4000"}}},
+         {{162, "14000"}, {1167, "10000"}, {1168, "0"}, {1169, "10000"}, {166, "4000"}},
+         "Rigo RF64, colonna 2 (perdite pregresse in misura limitata): 12.000,00 diventa 10.000,00 (non oltre il reddito che resta da "
+         "compensare, 10.000,00)\r\nRigo RF64, colonna 3 (perdite pregresse in misura piena): 9.000,00 diventa 0,00 (il reddito è "
+         "già compensato dalle colonne precedenti)"},
         // the losses of the period within the income, also when the income fell after they were typed:
         // 1000 of income against 5000 gives 1000 and an income of 0, never a loss of -4000
-        {"perdite di periodo oltre il reddito", {}, {{118, 1000}, {2170, 5000}}, {{2170, "1000"}, {1169, "1000"}, {166, "0"}}},
+        {"perdite di periodo oltre il reddito", {}, {{118, 1000}, {2170, 5000}}, {{2170, "1000"}, {1169, "1000"}, {166, "0"}},
+         "Rigo RF64, colonna 1 (perdite di periodo): 5.000,00 diventa 1.000,00"},
         // then the previous ones within 80 per cent of the income and within what is left: 10000 - 6000
         {"perdite di periodo e pregresse", {}, {{118, 10000}, {2170, 6000}, {1167, 6000}, {1168, 5000}},
-         {{2170, "6000"}, {1167, "4000"}, {1168, "0"}, {1169, "10000"}, {166, "0"}}},
+         {{2170, "6000"}, {1167, "4000"}, {1168, "0"}, {1169, "10000"}, {166, "0"}},
+         "Rigo RF64, colonna 2 (perdite pregresse in misura limitata): 6.000,00 diventa 4.000,00"},
+        // the year closes at a loss: no previous loss can be used, and the message says so
+        {"esercizio in perdita: le perdite pregresse si azzerano", {}, {{119, 26100}, {2170, 1000}, {1167, 5000}, {1168, 3000}},
+         {{1170, "-26100"}, {2170, "0"}, {1167, "0"}, {1168, "0"}, {1169, "0"}, {166, "-26100"}},
+         "Il calcolo del quadro RF ha cambiato queste perdite digitate:\r\nRigo RF64, colonna 1 (perdite di periodo): 1.000,00 diventa 0,00 "
+         "(il periodo chiude in perdita: non c'è reddito da compensare)\r\nRigo RF64, colonna 2 (perdite pregresse in misura limitata): "
+         "5.000,00 diventa 0,00 (il periodo chiude in perdita: non c'è reddito da compensare)\r\nRigo RF64, colonna 3 (perdite pregresse "
+         "in misura piena): 3.000,00 diventa 0,00 (il periodo chiude in perdita: non c'è reddito da compensare)"},
         {"ACE entro il reddito", [] { Semina(QuadroRS, {{"rs045013", 10000}}, 1); }, {{118, 6000}}, {{1166, "6000"}, {166, "0"}}},
         {"ACE oltre le perdite", [] { Semina(QuadroRS, {{"rs045013", 3000}}, 1); }, {{118, 10000}, {2170, 1000}},
          {{1169, "1000"}, {1166, "1000"}, {166, "8000"}}},
         {"reddito negativo: nessuna perdita né ACE", [] { Semina(QuadroRS, {{"rs045013", 3000}}, 1); },
-         {{119, 5000}, {2170, 1000}}, {{1170, "-5000"}, {166, "-5000"}}},
+         {{119, 5000}, {2170, 1000}}, {{1170, "-5000"}, {166, "-5000"}},
+         "Rigo RF64, colonna 1 (perdite di periodo): 1.000,00 diventa 0,00 (il periodo chiude in perdita: non c'è reddito da compensare)"},
         {"società estere: perdita 500 su reddito 300", {},
          {{118, 300}, {99206, -200}, {99207, -300}, {99212, 999}}, {{99211, "500"}, {99212, "0"}, {99213, "300"}, {99215, "200"}}},
         {"società estere: somma positiva, 99211 resta", {}, {{118, 300}, {99206, 200}, {99211, 50}}, {{99211, "50"}, {99213, "50"}}},
@@ -101,8 +117,18 @@ TEST_F(DbQuadroRF, DalRisultatoAlReddito)
         rf.Ricalcola();
         for (const auto &[id, atteso] : caso.Attesi)
             EXPECT_EQ(rf.Importo(id), Dec(atteso)) << caso.Nome << ", campo " << id;
+        // a lowered loss is told once, as an attention, naming line, column and why; a second
+        // calculation changes nothing and says nothing
+        if (caso.Messaggio) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << caso.Nome << ": " << host.TestiUniti().toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(QString::fromUtf8(caso.Messaggio))) << caso.Nome << ": " << host.Testi()[0].toStdString();
+            EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione) << caso.Nome;
+            host.Mostrati.clear();
+            rf.Ricalcola();
+        }
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << caso.Nome << ": " << host.TestiUniti().toStdString();
+        host.Mostrati.clear();
     }
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
 // The amounts RS keeps for RF: taken over while the tick is empty; a tick keeps the typed amount,
@@ -307,8 +333,12 @@ TEST_F(DbRicalcoloRF, IlRedditoRFArrivaAiSoci)
     Semina(QuadroRF, {{"rf001001", QStringLiteral("461100")}, {"rf_118", 50000}, {"rf_1167", 90000}}, 1);
     DueSoci();
 
-    // the losses capped at 80 per cent: 10000 of income
+    // the losses capped at 80 per cent: 10000 of income, and the cap said
     ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Rigo RF64, colonna 2 (perdite pregresse in misura limitata): 90.000,00 diventa")))
+        << host.Testi()[0].toStdString();
+    host.Mostrati.clear();
     EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRF, {QStringLiteral("f43_2")})[0].Importo(QStringLiteral("f43_2")), 10000);
     ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(RN("rn_102"), 10000);

@@ -40,6 +40,7 @@ TEST_F(DbQuadroRG, DaiRicaviAlReddito)
         TValoriCampi Campi;
         TValoriCampi Attesi;
         const char *Casella = nullptr;  // the text of 747 afterwards
+        const char *Messaggio = nullptr;  // the changed losses the message names
     } casi[] = {
         {"ricavi: 116 almeno la somma", {}, {{114, "1000"}, {115, "500"}, {116, "1200"}}, {{116, "1500"}, {147, "1500"}}},
         {"ricavi: 116 maggiore resta", {}, {{114, "1000"}, {115, "500"}, {116, "2000"}}, {{116, "2000"}, {1160, "2000"}}},
@@ -58,9 +59,12 @@ TEST_F(DbQuadroRG, DaiRicaviAlReddito)
          },
          {{114, "10000"}, {1145, "8000"}, {3146, "1000"}}, {{1147, "9000"}, {1148, "1000"}, {147, "0"}}},
         {"perdite pregresse: 80 per cento", {}, {{114, "10000"}, {1145, "12000"}, {1146, "5000"}},
-         {{1145, "8000"}, {1146, "2000"}, {1147, "10000"}, {147, "0"}}},
+         {{1145, "8000"}, {1146, "2000"}, {1147, "10000"}, {147, "0"}}, nullptr,
+         "Rigo RG32, colonna 2 (perdite pregresse in misura limitata): 12.000,00 diventa 8.000,00 (non oltre il reddito che resta da "
+         "compensare, 8.000,00)\r\nRigo RG32, colonna 3 (perdite pregresse in misura piena): 5.000,00 diventa 2.000,00"},
         {"perdite pregresse: stato 3 fino al reddito oltre il minimo", [] { StatoSocieta("3"); }, {{114, "10000"}, {1161, "1000"}, {1145, "12000"}},
-         {{1145, "9000"}, {147, "1000"}}},
+         {{1145, "9000"}, {147, "1000"}}, nullptr,
+         "Rigo RG32, colonna 2 (perdite pregresse in misura limitata): 12.000,00 diventa 9.000,00"},
         {"casella 747: esclude gli importi", {}, {{747, "X"}, {748, "100"}, {750, "7"}}, {{748, "0"}, {749, "0"}, {750, "0"}}, "X"},
         {"casella 747 vuota: l'importo resta", {}, {{749, "50"}}, {{749, "50"}}, ""},
         {"importo con la casella: la casella si svuota", {}, {{747, "Y"}, {749, "50"}}, {{749, "50"}}, ""},
@@ -87,6 +91,14 @@ TEST_F(DbQuadroRG, DaiRicaviAlReddito)
             EXPECT_EQ(rg.Importo(id), Dec(atteso)) << caso.Nome << ", campo " << id;
         if (caso.Casella)
             EXPECT_EQ(rg.Testo(747).trimmed(), QString::fromLatin1(caso.Casella)) << caso.Nome;
+        // a lowered loss is told once; a second calculation says nothing
+        if (caso.Messaggio) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << caso.Nome << ": " << host.TestiUniti().toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(QString::fromUtf8(caso.Messaggio))) << caso.Nome << ": " << host.Testi()[0].toStdString();
+            host.Mostrati.clear();
+            rg.Ricalcola();
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << caso.Nome << ": " << host.TestiUniti().toStdString();
+        }
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
@@ -158,8 +170,13 @@ TEST_F(DbRicalcoloRG, IlRedditoRGArrivaAiSoci)
     Semina(QuadroRG, {{"rg001001", QStringLiteral("461100")}, {"rg_114", 50000}, {"rg_130", 10000}, {"rg_1145", 90000}}, 1);
     DueSoci();
 
-    // the losses capped at 80 per cent of 40000: 8000 of income
+    // the losses capped at 80 per cent of 40000: 8000 of income, and the cap said
     ASSERT_TRUE(Salva<TQuadroRG>(QuadroRG));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Rigo RG32, colonna 2 (perdite pregresse in misura limitata): 90.000,00 diventa "
+                                                        "32.000,00")))
+        << host.Testi()[0].toStdString();
+    host.Mostrati.clear();
     EXPECT_EQ(RigheDichiarazione(CfSocieta, QuadroRG, {QStringLiteral("g28_2")})[0].Importo(QStringLiteral("g28_2")), 8000);
     ASSERT_TRUE(Ricalcolo());
     EXPECT_EQ(RN("rn_107"), 8000);

@@ -5,7 +5,20 @@
 
 #include "ricalcoloprova.h"
 
+#include "masks/modalemaskform.h"
+
+#include "sections/core/moduli/cornicequadri.h"
 #include "sections/core/quadri/quadrors.h"
+
+#include "database/core/sql/accessodati.h"
+#include "masks/core/dichiarazione/apimaschera.h"
+#include "masks/core/finestra/maskobj.h"
+#include "masks/ui/maskform.h"
+#include "masks/ui/vistamaschera.h"
+
+#include <QApplication>
+
+#include <map>
 
 namespace {
 
@@ -26,6 +39,12 @@ TValoriCampi con(TValoriCampi Base, const TValoriCampi &Altri)
 {
     return Base << Altri;
 }
+
+// The sas of a new user: buildings worth 1,500,000 and other fixed assets worth 1,845,000 in each of
+// three periods, revenues of 100,000 a period; numbers of periods and averages left empty. Presumed
+// revenue 45,000 + 276,750; minimum income 35,700 + 221,400 = 257,100.
+const TValoriCampi BeniSenzaPeriodi = {{1908, "1500000"}, {1909, "1500000"}, {1910, "1500000"}, {1920, "1845000"}, {1921, "1845000"},
+                                       {1922, "1845000"}, {1953, "100000"},  {1954, "100000"},  {1955, "100000"}};
 
 TEST_F(DbQuadroRS, SocietaNonOperativa)
 {
@@ -72,21 +91,98 @@ TEST_F(DbQuadroRS, SocietaNonOperativa)
         {"saldi", {{180, "100"}, {181, "30"}, {182, "80"}, {184, "50"}, {188, "7"}, {190, "2"}}, "OPERATIVA",
          {{183, "0"}, {187, "50"}, {191, "5"}}},
         {"saldo negativo: zero", {{180, "100"}, {181, "300"}, {184, "300"}, {185, "100"}}, "OPERATIVA", {{183, "0"}, {187, "200"}}},
+        // the new user's sas: a line with values and neither a number of periods nor an average takes
+        // the number of periods typed in the test (of three, those with a value in any line), written
+        // in its field; an average typed without values stays as typed, with or without a number
+        {"numeri e medie vuoti: i tre periodi digitati", BeniSenzaPeriodi, "NON OPERATIVA",
+         {{1929, "0"}, {1933, "3"}, {1945, "3"}, {1956, "3"}, {1934, "1500000"}, {1946, "1845000"}, {1936, "45000"}, {1948, "276750"},
+          {1952, "321750"}, {1957, "100000"}, {1960, "1500000"}, {1963, "1845000"}, {1965, "257100"}, {1968, "257100"}}},
+        {"numeri digitati", con(BeniSenzaPeriodi, {{1933, "3"}, {1945, "3"}, {1956, "3"}}), "NON OPERATIVA",
+         {{1933, "3"}, {1934, "1500000"}, {1952, "321750"}, {1957, "100000"}, {1965, "257100"}}},
+        {"due periodi digitati",
+         {{1909, "1500000"}, {1910, "1500000"}, {1921, "1845000"}, {1922, "1845000"}, {1954, "100000"}, {1955, "100000"}},
+         "NON OPERATIVA", {{1933, "2"}, {1945, "2"}, {1956, "2"}, {1934, "1500000"}, {1957, "100000"}, {1965, "257100"}}},
+        // a line with the value of the last period only is averaged over the periods of the test
+        {"beni del solo ultimo periodo", {{1910, "300000"}, {1953, "5000"}, {1954, "5000"}, {1955, "5000"}}, "OPERATIVA",
+         {{1933, "3"}, {1934, "100000"}, {1936, "3000"}, {1956, "3"}, {1957, "5000"}}},
+        {"medie digitate senza valori e senza numero", {{1934, "1000000"}, {1957, "10000"}}, "NON OPERATIVA",
+         {{1933, "0"}, {1934, "1000000"}, {1936, "30000"}, {1956, "0"}, {1957, "10000"}}},
+        {"medie digitate senza valori, con il numero", {{1934, "1000000"}, {1933, "3"}, {1957, "10000"}, {1956, "3"}}, "NON OPERATIVA",
+         {{1933, "3"}, {1934, "1000000"}, {1936, "30000"}, {1957, "10000"}}},
     };
     for (const auto &caso : casi) {
         TModuloSuMaschera<TQuadroRS> rs(QuadroRS);
+        rs.Campi.SetMaskObjAsString(103, QStringLiteral("RF"));
         for (const auto &[id, v] : caso.Campi)
             rs.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
         rs.Ricalcola();
         EXPECT_EQ(rs.Testo(1958), QString::fromLatin1(caso.Esito)) << caso.Nome;
         for (const auto &[id, atteso] : caso.Attesi)
             EXPECT_EQ(rs.Importo(id), Dec(atteso)) << caso.Nome << ", campo " << id;
+        // what the test needs is there: the save says nothing of it
+        EXPECT_EQ(rs.Evento(MSG_ON_SAVE_DB), 0);
+        EXPECT_EQ(rs.Evento(MSG_ON_AFTER_SAVE_DB), 0);
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << caso.Nome << ": " << host.Testi().join(u'|').toStdString();
+        host.Mostrati.clear();
     }
-    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
-// The link: its list, the fields hidden for RF, RG and RE, the error of a save without it (which
-// goes on); a negative balance told but kept; the tax codes checked on leaving them; 5223 within 5022.
+// Typed one after the other, the number the module gave follows the periods typed; a number the user
+// types stays, and a number below the periods typed in its line is said at the save, naming the
+// line; values whose number was never computed (the calculation left to the user) too.
+TEST_F(DbQuadroRS, IlNumeroDeiPeriodiMentreSiDigita)
+{
+    {
+        TModuloSuMaschera<TQuadroRS> rs(QuadroRS);
+        rs.Evento(MSG_SETUP_CAMPI);
+        rs.Campi.SetMaskObjAsString(103, QStringLiteral("RF"));
+        for (const auto &[campo, periodi] : {std::pair{1908, 1}, {1909, 2}, {1910, 3}}) {
+            rs.Campi.SetMaskObjAsString(campo, QStringLiteral("1500000"));
+            rs.Ricalcola();
+            EXPECT_EQ(rs.Importo(1933), periodi) << campo;
+            EXPECT_EQ(rs.Importo(1934), 1500000) << campo;
+        }
+        // values cleared: the number and the average the module gave go with them
+        for (int campo : {1908, 1909, 1910})
+            rs.Campi.SetMaskObjAsString(campo, QString());
+        rs.Ricalcola();
+        EXPECT_EQ(rs.Importo(1933), 0);
+        EXPECT_EQ(rs.Importo(1934), 0);
+        // a number typed by the user stays, and below the periods of its line it is said at the save
+        for (int campo : {1908, 1909, 1910})
+            rs.Campi.SetMaskObjAsString(campo, QStringLiteral("1500000"));
+        rs.Campi.SetMaskObjAsString(1933, QStringLiteral("2"));
+        rs.Ricalcola();
+        EXPECT_EQ(rs.Importo(1933), 2);
+        EXPECT_EQ(rs.Importo(1934), 2250000);
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        EXPECT_EQ(rs.Evento(MSG_ON_SAVE_DB), 0);
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
+        EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Rigo RS13 (Immobili e navi): il numero dei periodi (2) è minore dei periodi con "
+                                                            "un valore (3)")))
+            << host.Testi()[0].toStdString();
+        host.Mostrati.clear();
+    }
+
+    // a row whose calculation has not run: the lines without a number of periods are named
+    TModuloSuMaschera<TQuadroRS> manuale(QuadroRS);
+    manuale.Campi.SetMaskObjAsString(103, QStringLiteral("RF"));
+    for (const auto &[id, v] : BeniSenzaPeriodi)
+        manuale.Campi.SetMaskObjAsString(id, QString::fromLatin1(v));
+    EXPECT_EQ(manuale.Evento(MSG_ON_SAVE_DB), 0);
+    ASSERT_EQ(host.Mostrati.size(), 1);
+    const QString testo = host.Testi()[0];
+    for (const char *rigo : {"Rigo RS13 (Immobili e navi)", "Rigo RS16 (Altre immobilizzazioni)", "Rigo RS18 (Ricavi effettivi)"})
+        EXPECT_TRUE(testo.contains(QString::fromUtf8(rigo) + QStringLiteral(": ci sono i valori dei periodi ma mancano il numero dei periodi "
+                                                                             "e il valore medio")))
+            << rigo << ": " << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("la dichiarazione non può essere segnata come verificata"))) << testo.toStdString();
+    host.Mostrati.clear();
+}
+
+// The link: its list, the fields hidden for RF, RG and RE, the notice after a save without it; a
+// negative balance told but kept; the tax codes checked on leaving them; 5223 within 5022.
 TEST_F(DbQuadroRS, CampiEMessaggi)
 {
     TModuloSuMaschera<TQuadroRS> rs(QuadroRS);
@@ -99,14 +195,26 @@ TEST_F(DbQuadroRS, CampiEMessaggi)
         EXPECT_EQ(rs.Maschera.GetMaskObj(6042)->Visible(), visibili) << quadro;
     }
     EXPECT_EQ(rs.Evento(MSG_ON_SAVE_DB), 0);
+    EXPECT_EQ(rs.Evento(MSG_ON_AFTER_SAVE_DB), 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
+    // without the link the save goes on, and once the element is written the box says so and what
+    // the link is needed for: no error before a save that then succeeds
     rs.Campi.SetMaskObjAsString(103, QString());
     EXPECT_EQ(rs.Evento(MSG_ON_SAVE_DB), 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    EXPECT_EQ(rs.Evento(MSG_ON_AFTER_SAVE_DB), 0);
     ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_EQ(host.Testi(), QStringList{QStringLiteral("Il campo quadro di collegamento non è stato compilato")});
-    EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Errore);
+    EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il modulo del quadro RS è stato salvato senza il quadro di collegamento.\r\n")))
+        << host.Testi()[0].toStdString();
+    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("il reddito minimo del test delle società non operative non adegua il reddito "
+                                                        "del quadro RN")))
+        << host.Testi()[0].toStdString();
+    EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
     host.Mostrati.clear();
+    // said once: a delete afterwards says nothing
+    EXPECT_EQ(rs.Evento(MSG_ON_AFTER_DELETE_DB), 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 
     struct {
         int Campo;
@@ -206,6 +314,92 @@ TEST_F(DbRicalcoloRS, IlRedditoMinimoArrivaAlQuadroCollegato)
     }
     EXPECT_EQ(Importo(QuadroRS, "rf87impmin"), 0);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// The new user's sas through "Ricalcolo": RS saved by its module with the numbers of periods empty or
+// typed gives the partners the minimum income (257,100), not RF's loss (-26,100). A row stored
+// without them and never computed (an earlier release's) raises nothing, and "Ricalcolo" names its
+// lines and says the declaration cannot be verified.
+TEST_F(DbRicalcoloRS, IlTestSenzaNumeroDeiPeriodi)
+{
+    const auto semina = [](const TValoriCampi &Altri) {
+        Pulisci();
+        QList<std::pair<const char *, QVariant>> rs = {{"collegamen", QStringLiteral("RF")}};
+        static const std::map<int, const char *> colonne = {{1908, "rs_1908"}, {1909, "rs_1909"}, {1910, "rs_1910"}, {1920, "rs_1920"},
+                                                            {1921, "rs_1921"}, {1922, "rs_1922"}, {1953, "rs_1953"}, {1954, "rs_1954"},
+                                                            {1955, "rs_1955"}, {1933, "rs_1933"}, {1945, "rs_1945"}, {1956, "rs_1956"}};
+        for (const auto &[id, v] : BeniSenzaPeriodi + Altri)
+            rs.append({colonne.at(id), QString::fromLatin1(v).toLongLong()});
+        Semina(QuadroRS, rs, 1);
+        Semina(QuadroRF, {{"f43_2", -26100}}, 1);
+        DueSoci();
+    };
+    for (const auto &[nome, numeri] : {std::pair{"numeri vuoti", TValoriCampi{}},
+                                       std::pair{"numeri digitati", TValoriCampi{{1933, "3"}, {1945, "3"}, {1956, "3"}}}}) {
+        semina(numeri);
+        ASSERT_TRUE(Salva<TQuadroRS>(QuadroRS)) << nome;
+        EXPECT_EQ(Importo(QuadroRS, "rs_1933"), 3) << nome;
+        EXPECT_EQ(Importo(QuadroRS, "rf85pres"), 321750) << nome;
+        EXPECT_EQ(Importo(QuadroRS, "rf87impmin"), 257100) << nome;
+        ASSERT_TRUE(Ricalcolo()) << nome << ": " << host.TestiUniti().toStdString();
+        EXPECT_EQ(RN("rn_102"), 257100) << nome;
+        EXPECT_EQ(Quote(), (QList<TDecimale>{154260, 102840})) << nome;
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << nome << ": " << host.TestiUniti().toStdString();
+    }
+
+    semina({});
+    ASSERT_TRUE(EseguiRicalcolo());
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    const QString testo = host.Testi()[0];
+    EXPECT_EQ(host.Mostrati[0].Icona, TIconaDialogo::Attenzione);
+    for (const char *rigo : {"rigo RS13 (Immobili e navi)", "rigo RS16 (Altre immobilizzazioni)", "rigo RS18 (Ricavi effettivi)"})
+        EXPECT_TRUE(testo.contains(QStringLiteral("Attenzione: Quadro RS, ") + QString::fromUtf8(rigo) +
+                                   QStringLiteral(": ci sono i valori dei periodi ma mancano il numero dei periodi e il valore medio")))
+            << rigo << ": " << testo.toStdString();
+    EXPECT_TRUE(testo.contains(QStringLiteral("La dichiarazione non può essere segnata come verificata."))) << testo.toStdString();
+    EXPECT_EQ(RN("rn_102"), -26100);
+    host.Mostrati.clear();
+}
+
+// The RS window, as the new user typed it: the values of three periods of two categories and of the
+// revenues, numbers and averages left empty. The numbers appear as the values are typed, the test
+// comes out non-operating with its minimum income, and F10 saves it; saved without the link, the
+// box that follows the save says what was saved and what the link is needed for.
+TEST_F(DbRicalcoloRS, IlTestDigitatoNellaFinestra)
+{
+    Pulisci();
+    TModale modale(true, [this](TMaskForm &f) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        ASSERT_TRUE(finestra);
+        TVistaMaschera *vista = finestra->VistaMaschera();
+        vista->CostruisciPagina(GetMaskObj(1908, true)->LabelLink.Pagina);
+        const auto digita = [vista](int Campo, const QString &Testo) {
+            QWidget *w = vista->WidgetCampo(Campo);
+            ASSERT_TRUE(w) << Campo;
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(w, Testo);
+            QTest::keyClick(w, Qt::Key_Tab);
+        };
+        for (const auto &[campo, valore] : BeniSenzaPeriodi)
+            digita(campo, QString::fromLatin1(valore));
+        for (const auto &[campo, periodi] : {std::pair{1929, 0}, {1933, 3}, {1945, 3}, {1956, 3}})
+            EXPECT_EQ(GetMaskObj(campo, true)->AsDecimale(), TDecimale(periodi)) << campo;
+        EXPECT_EQ(GetMaskObj(1958, true)->AsString(), QStringLiteral("NON OPERATIVA"));
+        EXPECT_EQ(GetMaskObj(1952, true)->AsDecimale(), TDecimale(321750));
+        EXPECT_EQ(GetMaskObj(1965, true)->AsDecimale(), TDecimale(257100));
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        EXPECT_EQ(f.EditMode(), emModifica);
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_TRUE(host.Testi()[0].startsWith(QStringLiteral("Il modulo del quadro RS è stato salvato senza il quadro di collegamento.")))
+            << host.Testi()[0].toStdString();
+        host.Mostrati.clear();
+    });
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroRS));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+    EXPECT_EQ(Importo(QuadroRS, "rs_1933"), 3);
+    EXPECT_EQ(Importo(QuadroRS, "rs_1956"), 3);
+    EXPECT_EQ(Importo(QuadroRS, "rf87impmin"), 257100);
 }
 
 // RS has one element per linked section: a test kept in the element linked to RF, after one linked

@@ -224,4 +224,32 @@ TEST_F(DbQuadroRXFinestra, ICreditiEIRimborsiDigitatiRestanoOSiDicono)
     EXPECT_TRUE(TDecimale::DaVariant(colonnaRX("rx001002")).IsZero());
 }
 
+// The fields the take-over and the calculation fill are drawn read-only as the window opens, before
+// any of them takes the focus; the columns the user types are not.
+TEST_F(DbQuadroRXFinestra, ICampiCalcolatiSonoDiSolaLetturaAllApertura)
+{
+    TModale modale(true, [](TMaskForm &) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        ASSERT_TRUE(finestra);
+        TVistaMaschera *vista = finestra->VistaMaschera();
+        vista->CostruisciPagina(GetMaskObj(104, true)->LabelLink.Pagina);
+        const auto scrivibile = [vista](int Campo) {
+            QWidget *w = vista->WidgetCampo(Campo);
+            const auto *riga = qobject_cast<QLineEdit *>(w);
+            return w && w->isEnabled() && (!riga || !riga->isReadOnly());
+        };
+        // RX1's debt and credit (from RT), RX1's and RX2's remainders to offset
+        for (int campo : {103, 104, 107, 112}) {
+            ASSERT_TRUE(vista->WidgetCampo(campo)) << campo;
+            EXPECT_FALSE(scrivibile(campo)) << campo;
+            EXPECT_TRUE(GetMaskObj(campo, true)->ReadOnly()) << campo;
+        }
+        // RX1's excess payment and refund, RX2's credit are typed
+        for (int campo : {105, 106, 109})
+            EXPECT_TRUE(scrivibile(campo)) << campo;
+    });
+    ASSERT_TRUE(ApriQuadroDescritto(PrgConf.CurrDich, QuadroRX));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
 } // namespace

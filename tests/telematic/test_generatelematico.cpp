@@ -937,6 +937,41 @@ TEST_F(DbRicalcoloEFile, IlRedditoMinimoDellaSocietaNonOperativa)
     }
 }
 
+// RS's test stored with the values of its periods but neither numbers of periods nor averages (as an
+// earlier release left it) cannot be computed: the one list of verification and writing names each
+// such line on its field of RS, so the return is neither verified nor written; RS saved by its module
+// takes the number from the periods typed, and the file carries the averages and the minimum income.
+TEST_F(DbRicalcoloEFile, IlTestSenzaNumeroDeiPeriodiFermaLaVerifica)
+{
+    ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(NomeTabellaDaIdRes(QuadroRS), CfSocieta)));
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, collegamen, rs_1908, rs_1909, rs_1910, rs_1953, rs_1954, rs_1955) "
+                                   "values ('%2', 1, 'RF', 1500000, 1500000, 1500000, 10000, 10000, 10000)")
+                        .arg(NomeTabellaDaIdRes(QuadroRS), CfSocieta)));
+    ASSERT_TRUE(EseguiRicalcolo(false)) << host.TestiUniti().toStdString();
+    QList<std::pair<int, QString>> rs;
+    for (const TDatoMancante &d : DifettiDichiarazione(CfSocieta))
+        if (d.Quadro == QuadroRS)
+            rs.append({d.IdMask, d.Motivo.join(u' ')});
+    ASSERT_EQ(rs.size(), 2);
+    EXPECT_EQ(rs[0].first, 1933);
+    EXPECT_TRUE(rs[0].second.startsWith(QStringLiteral("Quadro RS, rigo RS13 (Immobili e navi): ci sono i valori dei periodi ma mancano "
+                                                       "il numero dei periodi e il valore medio")))
+        << rs[0].second.toStdString();
+    EXPECT_EQ(rs[1].first, 1956);
+    EXPECT_TRUE(rs[1].second.startsWith(QStringLiteral("Quadro RS, rigo RS18 (Ricavi effettivi):"))) << rs[1].second.toStdString();
+
+    const TDescrittoreQuadro *d = DescrittoreQuadro(QuadroRS);
+    ASSERT_TRUE(d && d->Modulo);
+    TArgomentiMaschera a;
+    ASSERT_TRUE(ArgomentiQuadroConModulo(PrgConf.CurrDich, QuadroRS, true, d->Modulo(), a));
+    ASSERT_TRUE(ServiziMascheraQuadri().CreateMaskForm(a)) << host.TestiUniti().toStdString();
+    ASSERT_TRUE(EseguiRicalcolo(false)) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(DifettiDichiarazione(CfSocieta).isEmpty());
+    const QStringList campi = RicalcolaEScrivi();
+    for (const char *atteso : {"RS013001=1500000", "RS018002=45000", "RS018003=10000", "RS018005=35700"})
+        EXPECT_TRUE(campi.contains(QLatin1String(atteso))) << atteso << " non e' fra " << campi.join(u' ').toStdString();
+}
+
 // A limit typed below the minimum income (titles worth 1,000,000 in each of three periods, revenues
 // of 2,000: minimum 7,500) lowers RS20 as the form's prospect allows, down to 1, and RN1 with it when
 // the income is below; RS20 is then below what the catalog makes it (RS18 col. 5 less RS19 col. 4):
@@ -1516,6 +1551,21 @@ protected:
                               {perdita ? d.Risultato.mid(1) : d.Risultato, d.Interessi, d.Imposte, d.Diminuzione1, d.Diminuzione2,
                                d.PerditePeriodo, d.PerditeLimitate, d.PerditePiene}));
         ASSERT_TRUE(Salva<TQuadroRF>(QuadroRF)) << host.Testi().join(u'|').toStdString();
+        // a typed loss the income cannot take is lowered, and one message names each column changed
+        const std::pair<const char *, qint64> perdite[] = {
+            {"rf_2170", d.PerditePeriodo}, {"rf_1167", d.PerditeLimitate}, {"rf_1168", d.PerditePiene}};
+        const TRigaDichiarazione rf =
+            PrimaRigaDichiarazione(CfSocieta, QuadroRF, {QStringLiteral("rf_2170"), QStringLiteral("rf_1167"), QStringLiteral("rf_1168")});
+        QStringList cambiate;
+        for (int i = 0; i < 3; ++i)
+            if (rf.Importo(QString::fromLatin1(perdite[i].first)) != TDecimale(perdite[i].second))
+                cambiate << QStringLiteral("Rigo RF64, colonna %1 ").arg(i + 1);
+        if (!cambiate.isEmpty()) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+            for (const QString &c : cambiate)
+                EXPECT_TRUE(host.Testi()[0].contains(c)) << c.toStdString() << ": " << host.Testi()[0].toStdString();
+            host.Mostrati.clear();
+        }
         if (d.Corrispettivi > 0) {
             ASSERT_TRUE(Inserisci(QuadroRT, 1, {QStringLiteral("rt_103"), QStringLiteral("rt_104")}, {d.Corrispettivi, d.Costi}));
             ASSERT_TRUE(Salva<TQuadroRT>(QuadroRT)) << host.Testi().join(u'|').toStdString();

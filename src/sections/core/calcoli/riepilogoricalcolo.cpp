@@ -1,5 +1,6 @@
 #include "sections/core/calcoli/riepilogoricalcolo.h"
 
+#include "sections/core/calcoli/periodioperativita.h"
 #include "sections/core/campi/rn.h"
 #include "sections/core/campi/ro2.h"
 #include "sections/core/moduli/letturaquadri.h"
@@ -10,18 +11,18 @@
 
 namespace {
 
-QString testoImporto(const TDecimale &Valore)
-{
-    const QString t = ScritturaDaDecimale(TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR, Valore, 0, 0).Testo;
-    return t.isEmpty() ? QStringLiteral("0,00") : t;
-}
-
 QString quota(const TDecimale &Valore)
 {
     return ScritturaDaDecimale(TIPO_INPUT_DECIMAL_0_100, Valore, 0, 0).Testo + u'%';
 }
 
 } // namespace
+
+QString TestoImportoCalcolato(const TDecimale &Valore)
+{
+    const QString t = ScritturaDaDecimale(TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR, Valore, 0, 0).Testo;
+    return t.isEmpty() ? QStringLiteral("0,00") : t;
+}
 
 QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
 {
@@ -32,7 +33,7 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
     const TRigaQuadro<rn::Quadro> riepilogo = d.PrimaRiga(rn::RedditoComplessivo);
     if (riepilogo.Trovata())
         // a total of the program, on no line of the form: no line number to mistake it for
-        righe << QStringLiteral("Totale dei redditi del quadro RN: ") + testoImporto(riepilogo[rn::RedditoComplessivo]);
+        righe << QStringLiteral("Totale dei redditi del quadro RN: ") + TestoImportoCalcolato(riepilogo[rn::RedditoComplessivo]);
     const auto soci = d.Righe(ro2::NumeroSocio, ro2::CodiceFiscaleSocio, ro2::Quota, ro2::QuotaReddito);
     TDecimale quote;
     for (const TRigaQuadro<ro2::Quadro> &s : soci) {
@@ -40,10 +41,16 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
         const QString codice = s[ro2::CodiceFiscaleSocio];
         righe << QStringLiteral("Socio %1%2 (%3): quota del reddito %4")
                      .arg(s[ro2::NumeroSocio])
-                     .arg(codice.isEmpty() ? QString() : u' ' + codice, quota(s[ro2::Quota]), testoImporto(s[ro2::QuotaReddito]));
+                     .arg(codice.isEmpty() ? QString() : u' ' + codice, quota(s[ro2::Quota]), TestoImportoCalcolato(s[ro2::QuotaReddito]));
     }
     if (!soci.isEmpty() && quote != TDecimale(100))
         righe << QString() << QStringLiteral("Attenzione: ") + TestoTotaleQuoteSoci(quote) +
                                   QStringLiteral(" La dichiarazione non può essere segnata come verificata.");
+    // RS is not recomputed by the chain: a test stored without its numbers of periods is said here
+    const QList<TDifettoOperativita> rs = DifettiPeriodiOperativitaRS(Dichiarazione.CodFiscEsteso);
+    if (!rs.isEmpty())
+        righe << QString();
+    for (const TDifettoOperativita &d : rs)
+        righe << QStringLiteral("Attenzione: ") + d.Testo + QStringLiteral(" La dichiarazione non può essere segnata come verificata.");
     return righe;
 }

@@ -150,7 +150,7 @@ void TQuadroRF::Calcolo()
 
     // Losses within their ceilings, and only then their total, so that the total and the income
     // below see the capped amounts.
-    LimitaPerditePregresse(Rigo64Colonna1, Rigo64Colonna2, Rigo64Colonna3, rettificato, reddito - v(Rigo61), minimo, m_stato);
+    LimitaPerditePregresse("RF64", Rigo64Colonna1, Rigo64Colonna2, Rigo64Colonna3, rettificato, reddito - v(Rigo61), minimo, m_stato);
     c.Scrivi(TotalePerdite, v(Rigo64Colonna1) + v(Rigo64Colonna2) + v(Rigo64Colonna3));
     const TDecimale perdite = v(TotalePerdite);
 

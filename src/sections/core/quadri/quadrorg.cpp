@@ -94,7 +94,7 @@ void TQuadroRG::Calcolo()
     const TDecimale rettificato = v(RedditoRettificato);
 
     // Previous losses within their ceiling.
-    LimitaPerditePregresse(Perdite3, Perdite1, Perdite2, rettificato, reddito - v(LimitatoReddito), minimo, m_stato);
+    LimitaPerditePregresse("RG32", Perdite3, Perdite1, Perdite2, rettificato, reddito - v(LimitatoReddito), minimo, m_stato);
 
     // the tick excludes the three amounts, and any of them empties the tick
     if (c.Testo(CasellaEsclusiva) == QLatin1String("X")) {

@@ -3,7 +3,10 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/codicefiscale.h"
 
+#include <QStringList>
+
 #include <array>
+#include <utility>
 
 namespace rs = campi::rs;
 
@@ -139,6 +142,64 @@ void TQuadroRS::Ripresa()
     c.Visibili({rs::Nascosto6041, rs::Nascosto6042}, !impresa);
 }
 
+void TQuadroRS::ValoriPredefiniti()
+{
+    // a row loaded anew: the numbers and averages written for the previous one are not this row's
+    m_periodiScritti = {};
+    m_medieScritte = {};
+    m_senzaCollegamento = false;
+}
+
+QList<TRigoOperativita> TQuadroRS::RighiOperativita()
+{
+    auto c = Campi();
+    QList<TRigoOperativita> righi;
+    for (std::size_t k = 0; k < 6; ++k)
+        righi << TRigoOperativita{int(k), {c[rs::PrimiValori[k]], c[rs::SecondiValori[k]], c[rs::ValoriCorrenti[k]]},
+                                  c[rs::NumeriPeriodi[k]], c[rs::Medie[k]]};
+    righi << TRigoOperativita{6, {c[rs::Ricavi1953], c[rs::Ricavi1954], c[rs::Ricavi1955]}, c[rs::NumeroPeriodiRicavi],
+                              c[rs::RicaviEffettivi]};
+    return righi;
+}
+
+void TQuadroRS::MediaDelRigo(const TRigoOperativita &Rigo, int Periodi, const TDecimale &Totale)
+{
+    auto c = Campi();
+    const std::size_t i = std::size_t(Rigo.Indice);
+    const TImporto numero = i < 6 ? rs::NumeriPeriodi[i] : rs::NumeroPeriodiRicavi;
+    const TImporto media = i < 6 ? rs::Medie[i] : rs::RicaviEffettivi;
+    const bool valori = PeriodiDelRigo(Rigo) > 0;
+    // what this opening wrote and the user has not changed since is the module's to write again
+    const bool numeroNostro = m_periodiScritti[i] && *m_periodiScritti[i] == Rigo.Periodi;
+    const bool mediaNostra = m_medieScritte[i] && *m_medieScritte[i] == Rigo.Media;
+    if (!numeroNostro)
+        m_periodiScritti[i].reset();
+    if (!mediaNostra)
+        m_medieScritte[i].reset();
+    if (numeroNostro && !mediaNostra && !Rigo.Media.IsZero()) {
+        // an average typed over the number the module gave: the average stays, the number goes
+        c.Svuota(numero);
+        m_periodiScritti[i].reset();
+        return;
+    }
+    if (valori && (numeroNostro || SenzaPeriodi(Rigo))) {
+        // values without a number of periods: the periods typed in the test, shown in the field
+        c.Scrivi(numero, TDecimale(Periodi));
+        m_periodiScritti[i] = c[numero];
+    } else if (!valori && numeroNostro) {
+        c.Svuota(numero);
+        m_periodiScritti[i].reset();
+    }
+    if (valori && c[numero] > 0) {
+        c.Scrivi(media, Totale / c[numero]);
+        m_medieScritte[i] = c[media];
+    } else if (!valori && mediaNostra) {
+        // the values it came from are gone; an average typed without values stays as typed
+        c.Scrivi(media, TDecimale());
+        m_medieScritte[i].reset();
+    }
+}
+
 void TQuadroRS::CalcolaSocietaNonOperativa()
 {
     auto c = Campi();
@@ -148,21 +209,20 @@ void TQuadroRS::CalcolaSocietaNonOperativa()
     c.Scrivi(rs::Saldo187, Massimo(c[rs::Saldo184] - c[rs::Saldo185] - c[rs::Saldo186], 0));
     c.Scrivi(rs::Saldo191, Massimo(c[rs::Saldo188] - c[rs::Saldo189] - c[rs::Saldo190], 0));
 
-    // presumed revenue: the average of each category (kept when its count is not given) by its coefficient
+    // Each line's average over its number of periods; a line with values and neither a number nor
+    // an average takes the number of periods typed in the test. An average without values, or
+    // typed beside them without a number, stays as typed.
+    const QList<TRigoOperativita> righi = RighiOperativita();
+    const int periodi = PeriodiConValori(righi);
     TDecimale presunti;
     for (std::size_t k = 0; k < Coefficienti.size(); ++k) {
         c.Scrivi(rs::TotaliBeni[k], c[rs::PrimiValori[k]] + c[rs::SecondiValori[k]] + c[rs::ValoriCorrenti[k]]);
-        const TDecimale periodi = c[rs::NumeriPeriodi[k]];
-        if (periodi > 0)
-            c.Scrivi(rs::Medie[k], c[rs::TotaliBeni[k]] / periodi);
+        MediaDelRigo(righi[qsizetype(k)], periodi, c[rs::TotaliBeni[k]]);
         c.Scrivi(rs::RicaviCategorie[k], percentuale(c[rs::Medie[k]], Coefficienti[k].Ricavi));
         presunti += c[rs::RicaviCategorie[k]];
     }
     c.Scrivi(rs::RicaviPresunti, presunti);
-
-    const TDecimale periodiRicavi = c[rs::NumeroPeriodiRicavi];
-    if (periodiRicavi > 0)
-        c.Scrivi(rs::RicaviEffettivi, (c[rs::Ricavi1953] + c[rs::Ricavi1954] + c[rs::Ricavi1955]) / periodiRicavi);
+    MediaDelRigo(righi[6], periodi, c[rs::Ricavi1953] + c[rs::Ricavi1954] + c[rs::Ricavi1955]);
 
     // non-operating only when the effective revenues are lower than the presumed ones: equal ones,
     // and a test still all zero, are operating
@@ -195,8 +255,30 @@ void TQuadroRS::CalcolaSocietaNonOperativa()
 
 int TQuadroRS::ControlloSalvataggio()
 {
-    if (Campi().Vuoto(rs::Collegamento))
-        ViewMessaggio({QStringLiteral("Il campo quadro di collegamento non è stato compilato")}, QString(), tmErrore);
+    // the save goes on: what is still wrong in the test is said, and keeps the declaration from
+    // being verified until it is mended
+    QStringList difetti;
+    for (const TDifettoOperativita &d : DifettiPeriodiOperativita(RighiOperativita()))
+        difetti << d.Testo.left(1).toUpper() + d.Testo.mid(1);
+    if (!difetti.isEmpty())
+        ViewMessaggio(QStringList{QStringLiteral("Test delle società non operative:")} + difetti +
+                          QStringList{QStringLiteral("Il quadro viene salvato, ma la dichiarazione non può essere segnata come verificata "
+                                                     "finché il test non è completo.")},
+                      QStringLiteral("Quadro RS"), tmAttenzione);
+    m_senzaCollegamento = Campi().Vuoto(rs::Collegamento);
+    return 0;
+}
+
+int TQuadroRS::DopoSalvataggio()
+{
+    // said once the element is written, with what the missing link keeps from happening
+    if (std::exchange(m_senzaCollegamento, false))
+        ViewMessaggio({QStringLiteral("Il modulo del quadro RS è stato salvato senza il quadro di collegamento."),
+                       QStringLiteral("Finché il campo \"Quadro di collegamento\" (RF, RG, RE, RH, RD o RJ) resta vuoto, nessun quadro "
+                                      "riprende gli importi di questo modulo, e il reddito minimo del test delle società non operative "
+                                      "non adegua il reddito del quadro RN."),
+                       QStringLiteral("Indicare il quadro di collegamento e salvare di nuovo.")},
+                      QStringLiteral("Quadro RS"), tmAttenzione);
     return 0;
 }
 

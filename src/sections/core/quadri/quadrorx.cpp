@@ -1,14 +1,12 @@
 #include "sections/core/quadri/quadrorx.h"
 
+#include "sections/core/calcoli/riepilogoricalcolo.h"
 #include "sections/core/campi/cp.h"
 #include "sections/core/campi/di.h"
 #include "sections/core/campi/rm.h"
 #include "sections/core/campi/rq.h"
 #include "sections/core/campi/rt.h"
 #include "sections/core/campi/rw.h"
-
-#include "masks/core/definizione/conversione.h"
-#include "masks/core/definizione/tipiinput.h"
 
 #include "foundation/core/messaggi/messaggi.h"
 
@@ -49,12 +47,6 @@ constexpr int CampiCalcolatiRX[] = {DebitoRX1.Id,     CreditoRX1.Id,    DebitoRX
 // The credit columns of lines whose form has none: the supply file stops on a value there.
 constexpr int CreditiSenzaColonnaRX[] = {CreditoRX4.Id,  CreditoRX5.Id,  CreditoRX7.Id,  CreditoRX8.Id,   CreditoRX11.Id,
                                        CreditoRX12.Id, CreditoRX13.Id, CreditoRX16.Id, RX17Colonna2.Id, RX18Colonna2.Id};
-
-QString importoRX(const TDecimale &Valore)
-{
-    const QString t = ScritturaDaDecimale(TIPO_INPUT_DOUBLE_MIN_MAX_NO_ARR, Valore, 0, 0).Testo;
-    return t.isEmpty() ? QStringLiteral("0,00") : t;
-}
 
 } // namespace
 
@@ -109,7 +101,8 @@ void TQuadroRX::Cambia(TImporto Campo, const TDecimale &Nuovo, const QString &No
     if (vecchio == Nuovo)
         return;
     c.Scrivi(Campo, Nuovo);
-    m_cambiati << QStringLiteral("- %1: %2 diventa %3 (%4).").arg(Nome, importoRX(vecchio), importoRX(Nuovo), Motivo);
+    m_cambiati << QStringLiteral("- %1: %2 diventa %3 (%4).")
+                      .arg(Nome, TestoImportoCalcolato(vecchio), TestoImportoCalcolato(Nuovo), Motivo);
 }
 
 void TQuadroRX::LimitaRigoModello(const char *Rigo, std::optional<TImporto> Credito, TImporto Eccedenza, TImporto Rimborso,
@@ -123,7 +116,7 @@ void TQuadroRX::LimitaRigoModello(const char *Rigo, std::optional<TImporto> Cred
     QStringList motivi;
     if (rimborso.Arrotonda(0) > Massimo(disponibile, 0)) {
         rimborso = Massimo(disponibile, 0);
-        motivi << QStringLiteral("non oltre ") + fonte + QStringLiteral(", ") + importoRX(disponibile);
+        motivi << QStringLiteral("non oltre ") + fonte + QStringLiteral(", ") + TestoImportoCalcolato(disponibile);
     }
     // the form carries a refund in whole euros: one that comes to 12 there (12.49) is not paid
     if (!rimborso.IsZero() && !(rimborso.Arrotonda(0) > SogliaRimborso)) {
@@ -148,12 +141,12 @@ void TQuadroRX::LimitaRigoPrecedente(const char *Rigo, const char *Colonna, std:
     QStringList motivi;
     if (usato > disponibile) {
         usato = disponibile;
-        motivi << QStringLiteral("non oltre il credito del rigo, ") + importoRX(disponibile);
+        motivi << QStringLiteral("non oltre il credito del rigo, ") + TestoImportoCalcolato(disponibile);
     }
     // a refund as the form would carry it, in whole euros
     if (!usato.IsZero() && !((rimborso ? usato.Arrotonda(0) : usato) > Soglia)) {
         usato = TDecimale();
-        motivi << QStringLiteral("non oltre %1 euro si azzera").arg(importoRX(Soglia));
+        motivi << QStringLiteral("non oltre %1 euro si azzera").arg(TestoImportoCalcolato(Soglia));
     }
     Cambia(Utilizzato, usato, QStringLiteral("Rigo %1 (edizioni precedenti), %2").arg(QLatin1String(Rigo), QLatin1String(Colonna)),
            motivi.join(QStringLiteral("; ")));
@@ -214,6 +207,11 @@ void TQuadroRX::Calcolo()
     if (!m_cambiati.isEmpty())
         ViewMessaggio(QStringList{QStringLiteral("Il calcolo del quadro RX ha cambiato questi importi digitati:")} + m_cambiati,
                       QStringLiteral("Quadro RX"), tmAttenzione);
+}
+
+void TQuadroRX::ImpostaDopoAvvio()
+{
+    CampiModulo().AbilitaMaskObjs(QList<int>(std::begin(CampiCalcolatiRX), std::end(CampiCalcolatiRX)), false);
 }
 
 bool TQuadroRX::GestioneCampo(int IdMask, int, TModoCampo Modo)

@@ -3,7 +3,7 @@
 /// Section RX (25): credits and excess payments of the return and how each is used. The debts of
 /// RX1, RX2 and RX16 are cleared, those of RX5, RX12, RX21 and RX24 taken over from RM, RQ, CP and RW (the
 /// lines of earlier editions RX3 and RX6, where they were, cleared); the fields the take-over and
-/// the calculation fill are read-only on the mask.
+/// the calculation fill are drawn read-only from the mask's opening.
 ///
 /// On each line of the form the refund asked (col. 4) and the remainder to offset (col. 5) come from
 /// what the line files: its credit (col. 2, where the form has it) and its excess payment (col. 3),
@@ -27,6 +27,8 @@ public:
 
     void Ripresa() override;
     void Calcolo() override;
+    /// The fields the take-over and the calculation fill are drawn read-only as the mask opens.
+    void ImpostaDopoAvvio() override;
     /// The fields the take-over and the calculation fill are read-only; the credit column a line of
     /// the form lacks is read-only while empty (a value left there can still be cleared).
     bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override;

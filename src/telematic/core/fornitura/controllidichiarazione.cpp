@@ -10,6 +10,7 @@
 #include "foundation/core/valori/decimale.h"
 #include "foundation/core/valori/testi.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
+#include "sections/core/calcoli/periodioperativita.h"
 #include "sections/core/campi/fr.h"
 #include "sections/core/campi/ro.h"
 #include "sections/core/campi/ro2.h"
@@ -176,6 +177,14 @@ void soci(QList<TDatoMancante> &Difetti, const QString &Chiave)
                            {TestoTotaleQuoteSoci(totale)}, QuadroRO2Soci, nomeSoci});
 }
 
+// The non-operating test of RS: a line whose values cannot be averaged leaves the test uncomputed.
+void testOperativita(QList<TDatoMancante> &Difetti, const QString &Chiave)
+{
+    for (const TDifettoOperativita &d : DifettiPeriodiOperativitaRS(Chiave))
+        Difetti << TDatoMancante{TFinestraDato::Quadro, IdPeriodiOperativita(d.Indice), QStringLiteral("Numero dei periodi"), {d.Testo},
+                                 QuadroRS, QStringLiteral("RS")};
+}
+
 } // namespace
 
 QList<TDatoMancante> DifettiDichiarazione(const QString &Chiave)
@@ -189,5 +198,6 @@ QList<TDatoMancante> DifettiDichiarazione(const QString &Chiave)
     }
     obbligatoriRecordB(difetti, Chiave);
     soci(difetti, Chiave);
+    testOperativita(difetti, Chiave);
     return difetti;
 }
