@@ -20,6 +20,8 @@ public:
     /// The outcome of the non-operating test stored in RS: true when the company is non-operating,
     /// with the minimum income and the comparison amount kept.
     bool LeggiEsitoNonOperativa();
+    /// The page group of the non-operating company's figures, shown only for such a company.
+    static constexpr int PaginaNonOperative = 3;
 
 private:
     void NascondiCampiRN();
