@@ -141,9 +141,9 @@ class ProvaMaschere(unittest.TestCase):
                     with self.assertRaisesRegex(maschere.ErroreMaschera, errore):
                         m.controlla_righi()
 
-    def controlla_righi_di(self, nome, sostituzioni=()):
-        """controlla_righi sulla maschera di una copia della sorgente quadri/nome, con le sostituzioni
-        (testo, nuovo testo) fatte: ogni testo deve esserci, perche' la prova non passi a vuoto."""
+    def maschera_di(self, nome, sostituzioni=()):
+        """La maschera di una copia della sorgente quadri/nome, con le sostituzioni (testo, nuovo testo)
+        fatte: ogni testo deve esserci una volta, perche' la prova non passi a vuoto."""
         with open(os.path.join(genera.QUI, "quadri", nome), encoding="utf-8") as f:
             testo = f.read()
         for vecchio, nuovo in sostituzioni:
@@ -154,14 +154,24 @@ class ProvaMaschere(unittest.TestCase):
             f.write(testo)
         q = genera.Tabella(percorso)
         q.verifica()
-        maschere.Maschera.del_quadro(q).controlla_righi()
+        return maschere.Maschera.del_quadro(q)
 
-    def test_ogni_quadro_nomina_il_rigo_del_telematico(self):
+    def controlla_righi_di(self, nome, sostituzioni=()):
+        self.maschera_di(nome, sostituzioni).controlla_righi()
+
+    def controlla_diciture_di(self, nome, sostituzioni=(), diciture=None):
+        """controlla_diciture con le parole della stampa di tools/modelli, o con quelle date (codice ->
+        parole)."""
+        del_modello, righi = catalogo.diciture_modelli()
+        self.maschera_di(nome, sostituzioni).controlla_diciture(del_modello if diciture is None else diciture, righi)
+
+    def test_ogni_quadro_nomina_il_rigo_del_telematico_con_le_parole_della_stampa(self):
         quadri = sorted(n for n in os.listdir(os.path.join(genera.QUI, "quadri")) if n.endswith(".txt"))
         self.assertGreater(len(quadri), 20)
         for nome in quadri:
             with self.subTest(quadro=nome):
                 self.controlla_righi_di(nome)
+                self.controlla_diciture_di(nome)
 
     def test_righi_che_il_controllo_legge(self):
         # (sorgente, sostituzioni, errore atteso o None): ogni forma in cui le etichette e le
@@ -248,30 +258,6 @@ class ProvaMaschere(unittest.TestCase):
                 else:
                     with self.assertRaisesRegex(maschere.ErroreMaschera, errore):
                         self.controlla_righi_di(nome, sostituzioni)
-
-    def controlla_diciture_di(self, nome, sostituzioni=(), diciture=None):
-        """controlla_diciture sulla maschera di una copia della sorgente quadri/nome con le sostituzioni
-        fatte (ogni testo deve esserci una volta), con le parole della stampa di tools/modelli o quelle
-        date (codice -> parole)."""
-        with open(os.path.join(genera.QUI, "quadri", nome), encoding="utf-8") as f:
-            testo = f.read()
-        for vecchio, nuovo in sostituzioni:
-            self.assertEqual(testo.count(vecchio), 1, vecchio)
-            testo = testo.replace(vecchio, nuovo)
-        percorso = os.path.join(self.cartella.name, nome)
-        with open(percorso, "w", encoding="utf-8") as f:
-            f.write(testo)
-        q = genera.Tabella(percorso)
-        q.verifica()
-        del_modello, righi = catalogo.diciture_modelli()
-        maschere.Maschera.del_quadro(q).controlla_diciture(del_modello if diciture is None else diciture, righi)
-
-    def test_ogni_quadro_dice_con_parole_i_campi_che_la_stampa_dice(self):
-        quadri = sorted(n for n in os.listdir(os.path.join(genera.QUI, "quadri")) if n.endswith(".txt"))
-        self.assertGreater(len(quadri), 20)
-        for nome in quadri:
-            with self.subTest(quadro=nome):
-                self.controlla_diciture_di(nome)
 
     def test_rigo_senza_parole_dove_la_stampa_le_ha(self):
         # (sorgente, sostituzioni, parole della stampa o None per quelle di tools/modelli, errore o None)
