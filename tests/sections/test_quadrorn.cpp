@@ -147,19 +147,28 @@ TEST_F(DbQuadroRN, PaginaDelleNonOperativeSoloSeIlTestLoDice)
         {"di nuovo non operativa", QStringLiteral("update %1 set rf85eff = 1000").arg(rs), true},
         {"causa di esclusione", QStringLiteral("update %1 set rf7802 = '2'").arg(rs), false},
     };
-    TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
-    // the page is the one of the block's fields
-    for (int id : {175, 176, 177, 178, 174, 185, 1061})
-        EXPECT_EQ(rn.Maschera.GetMaskObj(id)->Sezione, TQuadroRN::PaginaNonOperative) << id;
-    for (const auto &caso : casi) {
-        if (!caso.Sql.isEmpty())
-            ASSERT_TRUE(EseguiSQL(caso.Sql)) << caso.Caso;
-        rn.Ricalcola();
-        EXPECT_EQ(rn.Modulo.LeggiEsitoNonOperativa(), caso.Visibile) << caso.Caso;
-        EXPECT_EQ(rn.Campi.SezioniVisibili({TQuadroRN::PaginaNonOperative}), caso.Visibile) << caso.Caso;
-        EXPECT_TRUE(rn.Campi.SezioniVisibili({1, 2, 4, 5})) << caso.Caso;
-        EXPECT_EQ(rn.Testo(177), QStringLiteral("X")) << caso.Caso;
-        EXPECT_EQ(rn.Testo(185), QStringLiteral("3")) << caso.Caso;
+    {
+        TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
+        // the page is the one of the block's fields
+        for (int id : {175, 176, 177, 178, 174, 185, 1061})
+            EXPECT_EQ(rn.Maschera.GetMaskObj(id)->Sezione, TQuadroRN::PaginaNonOperative) << id;
+        for (const auto &caso : casi) {
+            if (!caso.Sql.isEmpty())
+                ASSERT_TRUE(EseguiSQL(caso.Sql)) << caso.Caso;
+            rn.Ricalcola();
+            EXPECT_EQ(rn.Modulo.LeggiEsitoNonOperativa(), caso.Visibile) << caso.Caso;
+            EXPECT_EQ(rn.Campi.SezioniVisibili({TQuadroRN::PaginaNonOperative}), caso.Visibile) << caso.Caso;
+            EXPECT_TRUE(rn.Campi.SezioniVisibili({1, 2, 4, 5})) << caso.Caso;
+            EXPECT_EQ(rn.Testo(177), QStringLiteral("X")) << caso.Caso;
+            EXPECT_EQ(rn.Testo(185), QStringLiteral("3")) << caso.Caso;
+        }
+    }
+    // a mask whose take-over does not run (read-only, manual calculation) follows the test from its start
+    for (const bool nonOperativa : {false, true}) {
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf7802 = '%2'").arg(rs, nonOperativa ? QString() : QStringLiteral("2"))));
+        TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
+        rn.Evento(MSG_AFTER_INIT_MASK_FORM);
+        EXPECT_EQ(rn.Campi.SezioniVisibili({TQuadroRN::PaginaNonOperative}), nonOperativa);
     }
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }

@@ -11,8 +11,15 @@
 
 class TQuadroRN : public TModuloSezione<campi::rn::Quadro> {
 public:
-    // the frame's hooks: set-up (54), take-over (91), calculation (92), a field's events (60-63)
+    // the frame's hooks: set-up (54), after the start (56), take-over (91), calculation (92), a field's
+    // events (60-63)
     void Imposta() override { NascondiCampiRN(); }
+    // a mask whose take-over does not run (read-only, manual calculation) still follows the test
+    void ImpostaDopoAvvio() override
+    {
+        m_nonOperativa = LeggiEsitoNonOperativa();
+        MostraPaginaNonOperative();
+    }
     void Ripresa() override { CalcolaQuadroRN(); }
     void Calcolo() override { CalcolaTotaliRN(); }
     bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override { return GestioneCampoRN(IdMask, Valore, Modo); }
@@ -25,6 +32,7 @@ public:
 
 private:
     void NascondiCampiRN();
+    void MostraPaginaNonOperative();
     void CalcolaQuadroRN();
     void CalcolaTotaliRN();
     bool GestioneCampoRN(int IdMask, int Valore, TModoCampo Modo);
