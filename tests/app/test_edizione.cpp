@@ -16,6 +16,10 @@
 #include "database/core/sistema/tracelog.h"
 #include "support/finestradbgridprova.h"
 
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 namespace {
 
 int evento(quint32 msg, int w = 0, int l = 0)
@@ -165,6 +169,37 @@ TEST(EdizioneMenu, ComandiDellEdizioneEComuni)
     ASSERT_EQ(host.Mostrati.size(), 2);
     EXPECT_TRUE(host.Mostrati[0].Contenuto.endsWith(QStringLiteral("Stato invii")));
     EXPECT_TRUE(host.Mostrati[1].Contenuto.endsWith(QStringLiteral("Cambia database")));
+}
+
+// The program carries neither the Agency's instructions nor the news: a command that opens one says
+// which file is missing and where it looks, instead of a failure of the PDF viewer.
+TEST(EdizioneMenu, IstruzioniNonInstallateDiconoFileECartella)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QString prima = PrgConf.Dirs.PdfManuali;
+    const auto ripristina = qScopeGuard([&prima] { PrgConf.Dirs.PdfManuali = prima; });
+    PrgConf.Dirs.PdfManuali = cartella.path() + u'/';
+    const QString dove = QStringLiteral("Il programma lo cerca nella cartella %1.").arg(QDir::toNativeSeparators(cartella.path()));
+    const QString come = QStringLiteral("Il programma non porta con sé questo documento: per aprirlo da qui, salvarlo in "
+                                        "quella cartella con questo nome.");
+    struct Caso {
+        int id;
+        QString file;
+        QString documento;
+    } casi[] = {
+        {CmdIstruzioniRedditi, QStringLiteral("Kqw-" EDIZIONE_ANNO "-istruzioni.pdf"), QStringLiteral("delle istruzioni")},
+        {CmdIstruzioniImpresa, QStringLiteral("Par-" EDIZIONE_ANNO "-impresa-istruzioni.pdf"), QStringLiteral("delle istruzioni")},
+        {CmdNovita, QStringLiteral("NRV-KQW-" EDIZIONE_ANNO ".pdf"), QStringLiteral("delle novità")},
+    };
+    for (const Caso &c : casi) {
+        TMessaggiScriptati host;
+        EXPECT_EQ(evento(MSG_ON_MENU, c.id), 0);
+        ASSERT_EQ(host.Mostrati.size(), 1) << c.id;
+        EXPECT_EQ(host.Testi()[0], QStringLiteral("Il file %1 \"%2\" non è installato.\r\n").arg(c.documento, c.file) + dove +
+                                       QStringLiteral("\r\n") + come);
+        EXPECT_EQ(host.Dettagli()[0], QStringLiteral("Nome file: ") + PrgConf.Dirs.PdfManuali + c.file);
+    }
 }
 
 TEST(EdizioneMenu, EventiSenzaArchivio)

@@ -11,6 +11,8 @@
 #include "support/finestradbgridprova.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -251,7 +253,13 @@ TEST_F(DbComandi, IstruzioniEModelloSiApronoAllaLoroPagina)
         Tasto(f, Qt::Key_F1);
     }));
     EXPECT_EQ(aperti(6).size(), 6);
-    EXPECT_EQ(host.Testi().last(), QStringLiteral("File non trovato: ") + istruzioni);
+    // the program does not carry the instructions: the message says which file and where it looks
+    EXPECT_EQ(host.Testi().last(),
+              QStringLiteral("Il file delle istruzioni \"istruzioni-elementi.pdf\" non è installato.\r\n"
+                             "Il programma lo cerca nella cartella %1.\r\n"
+                             "Il programma non porta con sé questo documento: per aprirlo da qui, salvarlo in quella cartella "
+                             "con questo nome.")
+                  .arg(QDir::toNativeSeparators(QFileInfo(istruzioni).absolutePath())));
 }
 
 TEST_F(DbComandi, IlCodiceFiscaleCalcolatoVaNelCampo)

@@ -127,6 +127,52 @@ TEST_F(DbQuadroRN, RicaviEffettiviOltreIPresuntiNonEOperativa)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// The non-operating company's page (its minimum income, the ticks of the sections whose income it
+// raises, the accounting kind) shows only for a company the test stored in RS says is non-operating:
+// an operating company, with or without an RS row, does not see it, though the ticks and the kind the
+// partners' shares read are computed all the same. The same mask follows a test that changes.
+TEST_F(DbQuadroRN, PaginaDelleNonOperativeSoloSeIlTestLoDice)
+{
+    Semina(QuadroRG, {{"g28_2", 1500}}, 1);
+    const QString rs = GetNomeTabellaRes(QuadroRS);
+    struct {
+        const char *Caso;
+        QString Sql;
+        bool Visibile;
+    } casi[] = {
+        {"senza RS", QString(), false},
+        {"RS senza test", QStringLiteral("insert into %1 (key1, key2, collegamen) values ('%2', 1, 'RG')").arg(rs, CfSocieta), false},
+        {"non operativa", QStringLiteral("update %1 set rf85eff = 1000, rf85pres = 2000, rf87impmin = 900, rf85 = 900").arg(rs), true},
+        {"ricavi oltre i presunti", QStringLiteral("update %1 set rf85eff = 3000").arg(rs), false},
+        {"di nuovo non operativa", QStringLiteral("update %1 set rf85eff = 1000").arg(rs), true},
+        {"causa di esclusione", QStringLiteral("update %1 set rf7802 = '2'").arg(rs), false},
+    };
+    {
+        TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
+        // the page is the one of the block's fields
+        for (int id : {175, 176, 177, 178, 174, 185, 1061})
+            EXPECT_EQ(rn.Maschera.GetMaskObj(id)->Sezione, TQuadroRN::PaginaNonOperative) << id;
+        for (const auto &caso : casi) {
+            if (!caso.Sql.isEmpty())
+                ASSERT_TRUE(EseguiSQL(caso.Sql)) << caso.Caso;
+            rn.Ricalcola();
+            EXPECT_EQ(rn.Modulo.LeggiEsitoNonOperativa(), caso.Visibile) << caso.Caso;
+            EXPECT_EQ(rn.Campi.SezioniVisibili({TQuadroRN::PaginaNonOperative}), caso.Visibile) << caso.Caso;
+            EXPECT_TRUE(rn.Campi.SezioniVisibili({1, 2, 4, 5})) << caso.Caso;
+            EXPECT_EQ(rn.Testo(177), QStringLiteral("X")) << caso.Caso;
+            EXPECT_EQ(rn.Testo(185), QStringLiteral("3")) << caso.Caso;
+        }
+    }
+    // a mask whose take-over does not run (read-only, manual calculation) follows the test from its start
+    for (const bool nonOperativa : {false, true}) {
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("update %1 set rf7802 = '%2'").arg(rs, nonOperativa ? QString() : QStringLiteral("2"))));
+        TModuloSuMaschera<TQuadroRN> rn(QuadroRN);
+        rn.Evento(MSG_AFTER_INIT_MASK_FORM);
+        EXPECT_EQ(rn.Campi.SezioniVisibili({TQuadroRN::PaginaNonOperative}), nonOperativa);
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 // RN8 col. 1 is RH's figure: the total liabilities of RS part 3 (RS115), even when larger, is no income.
 TEST_F(DbQuadroRN, RigoRHNonPrendeIlTotalePassivoDiRSParteTerza)
 {

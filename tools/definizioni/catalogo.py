@@ -202,24 +202,45 @@ def codici_quadro(quadro):
                     yield c.nome, "%s%03d%s" % (codice[:2], r, codice[5:]), formato
 
 
+def righe_modelli():
+    """Le righe di quadri.txt di tools/modelli: (parole prima di "|", testo dopo)."""
+    with open(MODELLI, encoding="utf-8") as f:
+        for riga in f:
+            testa, _, testo = riga.partition("|")
+            parti = testa.split()
+            if parti and not parti[0].startswith("#"):
+                yield parti, testo.strip()
+
+
+def diciture_modelli():
+    """Le parole del modello che la stampa da' a una colonna o a un rigo oltre le definizioni: codice
+    -> "dicitura QUADRO DA[-A] COL | parole" (per ogni rigo da DA ad A), e prefisso del rigo (quadro e
+    tre cifre) -> "rigo QUADRO N | parole"."""
+    diciture, righi = {}, {}
+    for parti, testo in righe_modelli():
+        if parti[0] == "dicitura":
+            da, _, a = parti[2].partition("-")
+            for r in range(int(da), int(a or da) + 1):
+                diciture["%s%03d%s" % (parti[1], r, parti[3])] = testo
+        elif parti[0] == "rigo":
+            righi["%s%03d" % (parti[1], int(parti[2]))] = testo
+    return diciture, righi
+
+
 def codici_modelli():
     """(quadro, codice, formato) dei campi scritti uno per uno come li stampa tools/modelli: righe
     "righe QUADRO DA A COL:FORMATO ..." e "codice CODICE FORMATO" di quadri.txt."""
     quadro = None
-    with open(MODELLI, encoding="utf-8") as f:
-        for riga in f:
-            parti = riga.split("|")[0].split()
-            if not parti or parti[0].startswith("#"):
-                continue
-            if parti[0] == "quadro":
-                quadro = parti[1]
-            elif parti[0] == "righe":
-                for r in range(int(parti[2]), int(parti[3]) + 1):
-                    for colonna in parti[4:]:
-                        c, _, formato = colonna.partition(":")
-                        yield quadro, "%s%03d%s" % (parti[1], r, c), formato
-            elif parti[0] == "codice" and parti[1] not in SOLO_STAMPA:
-                yield quadro, parti[1], parti[2] if len(parti) > 2 else ""
+    for parti, _ in righe_modelli():
+        if parti[0] == "quadro":
+            quadro = parti[1]
+        elif parti[0] == "righe":
+            for r in range(int(parti[2]), int(parti[3]) + 1):
+                for colonna in parti[4:]:
+                    c, _, formato = colonna.partition(":")
+                    yield quadro, "%s%03d%s" % (parti[1], r, c), formato
+        elif parti[0] == "codice" and parti[1] not in SOLO_STAMPA:
+            yield quadro, parti[1], parti[2] if len(parti) > 2 else ""
 
 
 def main():

@@ -585,9 +585,11 @@ def genera(dest, dest_campi=CARTELLA_CAMPI, dest_registro=None):
     sconosciute = set(in_attesa) - {os.path.basename(m.percorso) for m in definizioni_maschere}
     if sconosciute:
         raise ErroreSorgente("etichette-da-scrivere.txt: maschere sconosciute: " + " ".join(sorted(sconosciute)))
+    diciture, righi = catalogo.diciture_modelli()
     for m in definizioni_maschere:
         m.controlla_etichette(in_attesa.get(os.path.basename(m.percorso), frozenset()))
         m.controlla_righi()
+        m.controlla_diciture(diciture, righi)
         scrivi(os.path.join(dest, m.meta["file"]), m.testo())
     for q in quadri.values():
         if "mappa" in q.meta:

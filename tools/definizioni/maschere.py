@@ -34,6 +34,14 @@ COLONNA_DESCRIZIONE = re.compile(r"[:,]?\s*col(?:\.|onna)\s*" + NOME_COLONNA + r
 ETICHETTA_GENERICA = re.compile(r"^(?:casell[ae]|codic[ei]|importo|campo|altr[aeio]\s+(?:casell|codic|camp|quadr)\w*(?:\s.*)?)?$",
                                 re.IGNORECASE)
 NUMERO_CAMPO = re.compile(r"\(?\bcampo\s+\d+\)?", re.IGNORECASE)
+# Cio' che in un'etichetta o in una descrizione dice dove sta il campo e non che cosa e': il rigo
+# ("RG14", "Rigo RX17:", "Rigo 1:", "AC col. 1"), la colonna ("col. 2", "colonna 4", "col. 5-8"), il
+# numero della coppia in una griglia ("1 – {codice} {importo}"), la punteggiatura che li separa.
+RIFERIMENTO = re.compile(r"(?:\bRigo\s+)?\b[A-Z]{2}\d{1,3}[A-Z]?(?![0-9A-Za-z_])|\bRigo\s+\d{1,3}\b|\b[A-Z]{2}(?=\s+col)"
+                         r"|\bcol(?:\.|onna)\s*" + NOME_COLONNA + r"(?:\s*[-–]\s*" + NOME_COLONNA + r")?"
+                         r"|^\s*\d{1,2}\s*[–-]|[–:,;]|\s-\s")
+# Una parola che ogni campo potrebbe avere, da sola, non dice quale.
+PAROLA_GENERICA = re.compile(r"importo|valore|dato|casella|codice|campo", re.IGNORECASE)
 VIETATI_ETICHETTA = ":#={}"
 # Lunghezza in memoria dei tipi di colonna che non scrivono LenCampo (come il caricatore).
 LUNGHEZZA_TIPO = {"N": 15, "S": 6, "$": 6, "D": 10, "E": 20}
@@ -392,6 +400,78 @@ class Maschera:
             raise ErroreMaschera("etichette che nominano un altro rigo o un'altra colonna del modello:\n"
                                  + "\n".join(errori))
 
+    def didascalie(self):
+        """(riga, colonna, tratto, parole) per ogni campo della tabella collocato nelle pagine: il tratto
+        davanti al campo e le parole con cui la maschera dice che cosa e'. Sono quelle del tratto; un
+        tratto senza parole che non nomina un rigo (una colonna dopo un'altra, "col. 2", o il numero
+        della coppia, "1 –") prende quelle che la sua riga da' al rigo prima della prima colonna
+        ("RG13 Esistenze iniziali   col. 1 – ..."), o, quando e' rientrata e non ne ha, quelle della
+        riga sopra, e senza anche quelle il titolo che nomina il rigo del campo ("~RG10 – ALTRI
+        COMPONENTI POSITIVI~")."""
+        campi_maschera = self._campi_maschera()
+        trovate = []
+        for _, _, layout in self.sezioni:
+            titolo = rigo = None
+            for n, riga in layout:
+                if riga.startswith("~"):
+                    m = RIGO_ETICHETTA.match(riga[1:])
+                    titolo = (m.group(1), int(m.group(2)), parole(riga.strip("~ "))) if m else None
+                    continue
+                # le parole che la riga da' al rigo: quelle prima della sua prima colonna e del primo campo
+                primo = SEGNAPOSTO.search(riga)
+                davanti = riga[:primo.start()] if primo else riga
+                if davanti.strip() == "<>" or not davanti.strip("_ "):
+                    davanti = ""  # una riga vuota o un separatore
+                colonna_rigo = COLONNA_ETICHETTA.search(davanti)
+                della_riga = parole(davanti[:colonna_rigo.start()] if colonna_rigo else davanti)
+                if not riga[:1].isspace():
+                    rigo = della_riga
+                elif senza_parole(della_riga):
+                    della_riga = rigo
+                inizio = 0
+                for m in SEGNAPOSTO.finditer(riga):
+                    tratto = riga[inizio:m.start()].strip()
+                    inizio = m.end()
+                    tipo, campo = self._risolvi(n, m.group(1).strip(), campi_maschera)
+                    if tipo != "colonna":
+                        continue
+                    dette = parole(tratto)
+                    if not senza_parole(dette) or RIGO_ETICHETTA.match(tratto):
+                        trovate.append((n, campo, tratto, dette))
+                        continue
+                    if della_riga and not senza_parole(della_riga):
+                        dette = della_riga
+                    elif titolo and titolo[1] in self.righi_del_campo(campo, titolo[0]):
+                        dette = titolo[2]
+                    trovate.append((n, campo, tratto, dette))
+        return trovate
+
+    def controlla_diciture(self, diciture, righi):
+        """Rifiuta un campo che la stampa dice con le parole del modello e che la maschera o la
+        descrizione dicono solo con il rigo e la colonna ("RG14", "RG4 col. 2") o con una parola
+        generica ("RG14 Importo"). Le parole della stampa di un codice: la sua dicitura di quadri.txt di
+        tools/modelli (diciture), le parole del suo rigo (righi, per prefisso del rigo), la descrizione."""
+        nascosti = self.nascosti()
+        errori = []
+        for n, colonna, tratto, dette in self.didascalie():
+            codici = [c for c, _, _ in colonna.codici()]
+            if colonna.idmask in nascosti or not codici:
+                continue
+            del_modello = next((t for c in codici for t in (diciture.get(c), righi.get(c[:5])) if t and not senza_parole(t)), None)
+            stampa = del_modello or (colonna.descr if not senza_parole(colonna.descr) else None)
+            if not stampa:
+                continue
+            if senza_parole(dette):
+                errori.append("%s:%d: il campo %s (%d, %s) ha nella maschera %r, senza le parole che la stampa gli da': %r"
+                              % (os.path.basename(self.percorso), n, colonna.nome, colonna.idmask, codici[0], tratto, stampa))
+            if del_modello and senza_parole(colonna.descr):
+                errori.append("%s:%d: il campo %s (%d, %s) ha la descrizione %r, senza le parole che la stampa gli da': %r"
+                              % (os.path.basename(self.percorso), colonna.riga, colonna.nome, colonna.idmask, codici[0],
+                                 colonna.descr, del_modello))
+        if errori:
+            raise ErroreMaschera("campi che la stampa dice con le parole del modello e la maschera o la descrizione "
+                                 "solo con il rigo:\n" + "\n".join(errori))
+
     def _etichetta(self, n, testo):
         for c in VIETATI_ETICHETTA:
             if c in testo:
@@ -448,6 +528,17 @@ def leggi_in_attesa(percorso):
                 nome, *ids = riga.split()
                 attesa.setdefault(nome, set()).update(int(i) for i in ids)
     return attesa
+
+
+def parole(testo):
+    """Le parole di un'etichetta o di una descrizione, senza rigo, colonna, numero della coppia."""
+    return " ".join(RIFERIMENTO.sub(" ", testo or "").split())
+
+
+def senza_parole(testo):
+    """Vero se, tolti rigo e colonna, non resta nulla o solo una parola generica ("Importo")."""
+    resto = parole(testo)
+    return not resto or bool(PAROLA_GENERICA.fullmatch(resto))
 
 
 def etichetta_generica(testo):

@@ -6,6 +6,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import catalogo  # noqa: E402
 import genera  # noqa: E402
 import maschere  # noqa: E402
 
@@ -140,9 +141,9 @@ class ProvaMaschere(unittest.TestCase):
                     with self.assertRaisesRegex(maschere.ErroreMaschera, errore):
                         m.controlla_righi()
 
-    def controlla_righi_di(self, nome, sostituzioni=()):
-        """controlla_righi sulla maschera di una copia della sorgente quadri/nome, con le sostituzioni
-        (testo, nuovo testo) fatte: ogni testo deve esserci, perche' la prova non passi a vuoto."""
+    def maschera_di(self, nome, sostituzioni=()):
+        """La maschera di una copia della sorgente quadri/nome, con le sostituzioni (testo, nuovo testo)
+        fatte: ogni testo deve esserci una volta, perche' la prova non passi a vuoto."""
         with open(os.path.join(genera.QUI, "quadri", nome), encoding="utf-8") as f:
             testo = f.read()
         for vecchio, nuovo in sostituzioni:
@@ -153,14 +154,24 @@ class ProvaMaschere(unittest.TestCase):
             f.write(testo)
         q = genera.Tabella(percorso)
         q.verifica()
-        maschere.Maschera.del_quadro(q).controlla_righi()
+        return maschere.Maschera.del_quadro(q)
 
-    def test_ogni_quadro_nomina_il_rigo_del_telematico(self):
+    def controlla_righi_di(self, nome, sostituzioni=()):
+        self.maschera_di(nome, sostituzioni).controlla_righi()
+
+    def controlla_diciture_di(self, nome, sostituzioni=(), diciture=None):
+        """controlla_diciture con le parole della stampa di tools/modelli, o con quelle date (codice ->
+        parole)."""
+        del_modello, righi = catalogo.diciture_modelli()
+        self.maschera_di(nome, sostituzioni).controlla_diciture(del_modello if diciture is None else diciture, righi)
+
+    def test_ogni_quadro_nomina_il_rigo_del_telematico_con_le_parole_della_stampa(self):
         quadri = sorted(n for n in os.listdir(os.path.join(genera.QUI, "quadri")) if n.endswith(".txt"))
         self.assertGreater(len(quadri), 20)
         for nome in quadri:
             with self.subTest(quadro=nome):
                 self.controlla_righi_di(nome)
+                self.controlla_diciture_di(nome)
 
     def test_righi_che_il_controllo_legge(self):
         # (sorgente, sostituzioni, errore atteso o None): ogni forma in cui le etichette e le
@@ -247,6 +258,49 @@ class ProvaMaschere(unittest.TestCase):
                 else:
                     with self.assertRaisesRegex(maschere.ErroreMaschera, errore):
                         self.controlla_righi_di(nome, sostituzioni)
+
+    def test_rigo_senza_parole_dove_la_stampa_le_ha(self):
+        # (sorgente, sostituzioni, parole della stampa o None per quelle di tools/modelli, errore o None)
+        casi = [
+            # il solo rigo nella maschera o una parola generica nella descrizione: la stampa dice il rigo
+            ("005-rg.txt", [("RG15 – Costi per l'acquisto di materie prime e sussidiarie, semilavorati e merci {131}",
+                             "RG15 {131}")], None,
+             r"005-rg.txt:\d+: il campo rg_131 \(131, RG015001\) ha nella maschera 'RG15', senza le parole che la "
+             r"stampa gli da': \"RG15 – Costi per l'acquisto"),
+            ("005-rg.txt", [("| RG18 – Quote di ammortamento", "| RG18 Importo")], {"RG018001": "Quote di ammortamento"},
+             r"rg_134 \(134, RG018001\) ha la descrizione 'RG18 Importo', senza le parole che la stampa gli da': "
+             r"'Quote di ammortamento'"),
+            # le parole di una dicitura della stampa che la descrizione non ha
+            ("016-tr.txt", [("TR3  col. 1 – Redditi {108}", "TR3  col. 1 {108}")], {"TR003001": "Redditi"},
+             r"tr003001 \(108, TR003001\) ha nella maschera 'TR3  col. 1', senza le parole che la stampa gli da': 'Redditi'"),
+            # una colonna dopo un'altra senza parole, in una riga che non le da' al rigo
+            ("005-rg.txt", [("col. 2 – Altro componente positivo {1120}", "col. 2 {1120}")], None,
+             r"rg_1120 \(1120, RG004002\) ha nella maschera 'col. 2'"),
+            # la colonna prende le parole che la riga da' al rigo prima della prima colonna, anche da una
+            # riga rientrata che ne ha, o dalla riga sopra
+            ("005-rg.txt", [("col. 2 – art. 93 {7129}", "col. 2 {7129}")], None, None),
+            ("021-cp.txt", [("Importi minimi   col. 3 {129}  col. 4 {130}", "col. 3 {129}  col. 4 {130}")], None,
+             r"cp007002 \(129, CP007003\) ha nella maschera 'col. 3'"),
+            ("004-rf.txt", [("RF19 – Svalutazioni, minusvalenze, sopravvenienze passive e perdite non deducibili\n",
+                             "RF19\n")], None, r"rf_132 \(132, RF019002\) ha nella maschera 'col. 2'"),
+            # la coppia di una griglia prende le parole del titolo che nomina il suo rigo, non di un altro
+            ("005-rg.txt", [], None, None),
+            ("005-rg.txt", [("~RG22 – ALTRI COMPONENTI NEGATIVI (CODICE E IMPORTO)~", "~RG21 – ALTRI COMPONENTI NEGATIVI~")],
+             None, r"rg_8243 \(8243, RG022001\) ha nella maschera '1 –'"),
+            ("005-rg.txt", [("~RG22 – ALTRI COMPONENTI NEGATIVI (CODICE E IMPORTO)~", "~RG22~")],
+             None, r"rg_8243 \(8243, RG022001\) ha nella maschera '1 –'"),
+            # un campo nascosto dal modulo non ha etichetta
+            ("005-rg.txt", [("RG15 – Costi per l'acquisto di materie prime e sussidiarie, semilavorati e merci {131}",
+                             "RG15 {131}"),
+                            ("precondizione = impresa\n", "precondizione = impresa\nnascosti = 131\n")], None, None),
+        ]
+        for nome, sostituzioni, diciture, errore in casi:
+            with self.subTest(quadro=nome, sostituzioni=sostituzioni):
+                if errore is None:
+                    self.controlla_diciture_di(nome, sostituzioni, diciture)
+                else:
+                    with self.assertRaisesRegex(maschere.ErroreMaschera, errore):
+                        self.controlla_diciture_di(nome, sostituzioni, diciture)
 
 
 if __name__ == "__main__":

@@ -67,9 +67,10 @@ bool verificaFlag(int flag)
                           false, DichiarazioneCorrente(), flag, true);
 }
 
-void apriDocumento(const QString &nomeFile)
+// An instructions or news PDF, which the office saves into the manuals' folder.
+void apriDocumento(const QString &nomeFile, const QString &documento)
 {
-    if (!nomeFile.isEmpty())
+    if (!nomeFile.isEmpty() && DocumentoInstallato(nomeFile, documento))
         ApriDocumento(nomeFile);
 }
 
@@ -362,11 +363,12 @@ struct TComandoEdizione {
 };
 
 const TComandoEdizione comandiEdizione[] = {
-    {CmdIstruzioniRedditi, [] { apriDocumento(GetNomeFileIstruzioni(14)); }},
+    {CmdIstruzioniRedditi, [] { apriDocumento(GetNomeFileIstruzioni(14), QStringLiteral("delle istruzioni")); }},
     {CmdRicalcolo, [] { EseguiRicalcolo(); }},
     {CmdPassaggioF24, [] { EseguiPassaggioF24(); }},
     {CmdDebitiF24, [] { EseguiServizio(ServiziF24().ApriQuadroDebiti, QStringLiteral("Debiti F24"), DichiarazioneCorrente()); }},
-    {CmdNovita, [] { apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-" EDIZIONE_ANNO ".pdf")); }},
+    {CmdNovita,
+     [] { apriDocumento(PrgConf.Dirs.PdfManuali + QStringLiteral("NRV-KQW-" EDIZIONE_ANNO ".pdf"), QStringLiteral("delle novità")); }},
     {CmdModelliFiscali,
      [] { EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Modelli fiscali"), true, DichiarazioneCorrente()); }},
     {CmdRiepilogoConservazione, [] { MostraRiepilogoConservazione(); }},
@@ -376,8 +378,8 @@ const TComandoEdizione comandiEdizione[] = {
     {CmdStampaModelli,
      [] { EseguiServizio(ServiziStampe().OpenFormSelezioneModelli, QStringLiteral("Stampa modelli"), false, DichiarazioneCorrente()); }},
     {CmdRicalcoloRO2Soci, [] { EseguiRicalcoloRO2Soci(); }},
-    {CmdIstruzioniProfessioni, [] { apriDocumento(GetNomeFileIstruzioni(21)); }},
-    {CmdIstruzioniImpresa, [] { apriDocumento(GetNomeFileIstruzioni(20)); }},
+    {CmdIstruzioniProfessioni, [] { apriDocumento(GetNomeFileIstruzioni(21), QStringLiteral("delle istruzioni")); }},
+    {CmdIstruzioniImpresa, [] { apriDocumento(GetNomeFileIstruzioni(20), QStringLiteral("delle istruzioni")); }},
     {CmdQuoteSociRH,
      [] { EseguiServizio(ServiziQuadri().PassaQuoteSociRH, QStringLiteral("RO/2 (soci)--> RH/KQV"), DichiarazioneCorrente()); }},
     {CmdGeneraTelematico, [] { EseguiServizio(ServiziTelematico().createlematicoKQW, QStringLiteral("Generazione telematico")); }},

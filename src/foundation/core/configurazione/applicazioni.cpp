@@ -2,11 +2,13 @@
 
 #include "foundation/core/configurazione/descrittoreedizione.h"
 #include "foundation/core/messaggi/eccezioni.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/file/semaforo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 
 #include <iterator>
@@ -94,6 +96,20 @@ QString GetNomeFileModello(int Indice)
 {
     (void)Indice;
     return {};
+}
+
+bool DocumentoInstallato(const QString &NomeFile, const QString &Documento)
+{
+    const QFileInfo file(NomeFile);
+    if (file.isFile())
+        return true;
+    ViewMessaggioDettaglioTecnico({QStringLiteral("Il file %1 \"%2\" non è installato.").arg(Documento, file.fileName()),
+                                   QStringLiteral("Il programma lo cerca nella cartella %1.")
+                                       .arg(QDir::toNativeSeparators(file.absolutePath())),
+                                   QStringLiteral("Il programma non porta con sé questo documento: per aprirlo da qui, "
+                                                  "salvarlo in quella cartella con questo nome.")},
+                                  {QStringLiteral("Nome file: ") + NomeFile}, QString(), tmAttenzione);
+    return false;
 }
 
 void GetInfoBuild(const QString &NomeFile, QString &Versione)

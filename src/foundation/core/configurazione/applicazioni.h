@@ -28,6 +28,11 @@ const TApplicazione *GetApplicazione(int indice);
 QString GetNomeFileIstruzioni(int Indice);
 // The model PDF of the index; empty (the table has only its empty index 0).
 QString GetNomeFileModello(int Indice);
+// True when the document NomeFile (an instructions or model PDF, which the program does not carry:
+// the office saves them into its folder) is on disk. Otherwise says which file is missing, where the
+// program looks for it and how to put it there, and gives false. Documento names the document after
+// "Il file": "delle istruzioni", "delle novità".
+bool DocumentoInstallato(const QString &NomeFile, const QString &Documento);
 
 // The four numbers of a program's version, "major.minor.release.build"; empty for a file without
 // one (on this platform only this program carries its version).

@@ -390,7 +390,7 @@ private:
     bool selezioneDisponibile() const;
     void eseguiBottone(int Indice);
     bool scriviDuplicato(const QString &Destinazione, int &Nuovo);
-    void apriPdf(const QString &NomeFile, int Pagina);
+    void apriPdf(const QString &NomeFile, int Pagina, const QString &Documento);
 
     // rows (maskformdati.cpp)
     bool leggiRecord();

@@ -14,6 +14,7 @@
 #include "database/core/definizioni/resinfo.h"
 #include "foundation/core/file/scritturafile.h"
 #include "foundation/core/finestre/avanzamento.h"
+#include "foundation/core/configurazione/applicazioni.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/formati/inifile.h"
 #include "foundation/core/messaggi/messaggi.h"
@@ -239,14 +240,10 @@ bool TMaskForm::PrintQuadro()
 
 // --- instructions and models
 
-void TMaskForm::apriPdf(const QString &NomeFile, int Pagina)
+void TMaskForm::apriPdf(const QString &NomeFile, int Pagina, const QString &Documento)
 {
-    if (NomeFile.isEmpty())
+    if (NomeFile.isEmpty() || !DocumentoInstallato(NomeFile, Documento))
         return;
-    if (!QFile::exists(NomeFile)) {
-        avviso({QStringLiteral("File non trovato: ") + NomeFile});
-        return;
-    }
     ApriPdfAPagina(NomeFile, Pagina);
 }
 
@@ -256,14 +253,14 @@ void TMaskForm::ApriIstruzioni()
         return;
     const TMaskObj *campo = CampoConFuoco();
     if (!campo) {
-        apriPdf(m_nomeFileIstruzioni, 0);
+        apriPdf(m_nomeFileIstruzioni, 0, QStringLiteral("delle istruzioni"));
         return;
     }
     const int pagina = campo->Sezione;
     if (pagina < 1 || pagina > m_maschera.Piano().Pagine.size())
         return;
     const TInfoSezione &info = m_maschera.Piano().Pagine[pagina - 1].Info;
-    apriPdf(info.NomeFilePDF.isEmpty() ? m_nomeFileIstruzioni : info.NomeFilePDF, info.PaginaPDF);
+    apriPdf(info.NomeFilePDF.isEmpty() ? m_nomeFileIstruzioni : info.NomeFilePDF, info.PaginaPDF, QStringLiteral("delle istruzioni"));
 }
 
 void TMaskForm::ApriModello(int Pagina)
@@ -272,7 +269,7 @@ void TMaskForm::ApriModello(int Pagina)
         return;
     const TInfoSezione &info = m_maschera.Piano().Pagine[Pagina - 1].Info;
     apriPdf(info.NomeFilePDFModello.isEmpty() ? m_nomeFileModello : PrgConf.Dirs.PdfManuali + info.NomeFilePDFModello,
-            info.PaginaPDFModello);
+            info.PaginaPDFModello, QStringLiteral("delle istruzioni del modello"));
 }
 
 // --- field tools

@@ -43,9 +43,9 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi4{1196, "rg_1196"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Ricavi{116, "rg_116"};
 /// RG3 Altri proventi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo3{117, "rg_117"};
-/// RG4 col. 1 Importo
+/// RG4 col. 1 – Altro componente positivo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna1{118, "rg_118"};
-/// RG4 col. 2 Importo
+/// RG4 col. 2 – Altro componente positivo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna2{1120, "rg_1120"};
 /// RG4 col. 3 Totale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna3{120, "rg_120"};
@@ -53,7 +53,7 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna3{120, "rg_120"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo5{119, "rg_119"};
 /// RG6 col. 1 Importo minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna1{1121, "rg_1121"};
-/// RG6 col. 2 Importo
+/// RG6 col. 2 – Componente positivo non inferiore all'importo minimo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo6Colonna2{121, "rg_121"};
 /// RG7 Sopravvenienze attive
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo7{122, "rg_122"};
@@ -75,17 +75,17 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna2{7129, "rg_7129"}
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna3{7130, "rg_7130"};
 /// RG13 col. 4 – Esistenze iniziali di merci, prodotti finiti, materie prime e sussidiarie, semilavorati e servizi non di durata ultrannuale
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo13Colonna4{128, "rg_128"};
-/// RG14 Importo
+/// RG14 – Altro componente negativo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo14{130, "rg_130"};
-/// RG15 Importo
+/// RG15 – Costi per l'acquisto di materie prime e sussidiarie, semilavorati e merci
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo15{131, "rg_131"};
-/// RG16 Importo
+/// RG16 – Spese per lavoro dipendente e assimilato e di lavoro autonomo
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo16{132, "rg_132"};
-/// RG17 Importo
+/// RG17 – Utili spettanti agli associati in partecipazione con apporto esclusivo di opere e servizi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo17{133, "rg_133"};
-/// RG18 Importo
+/// RG18 – Quote di ammortamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo18{134, "rg_134"};
-/// RG19 Importo
+/// RG19 – Spese per l'acquisto di beni strumentali di costo unitario non superiore a 516,46 euro
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo19{135, "rg_135"};
 /// RG23 col. 1 – Reddito esente o detassato: patent box
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo20Colonna1{1141, "rg_1141"};

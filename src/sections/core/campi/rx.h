@@ -165,25 +165,25 @@ inline constexpr TCampoQuadro<Quadro, TDecimale> RimborsoRX16{242, "rx016004"};
 inline constexpr TCampoQuadro<Quadro, TDecimale> CompensareRX16{177, "rx016005"};
 /// Importo utilizzato (non oltre 10 euro azzerato)
 inline constexpr TCampoQuadro<Quadro, TDecimale> Utilizzato169{169, "rx_169"};
-/// Rigo RX17: colonna 1
+/// Rigo RX17: colonna 1 – importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna1{179, "rx017001"};
 /// Rigo RX17: colonna 2 (che il modello non ha: l'importo va nell'eccedenza di versamento, col. 3)
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna2{180, "rx017002"};
-/// Rigo RX17: colonna 3
+/// Rigo RX17: colonna 3 – eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna3{181, "rx017003"};
-/// Rigo RX17: colonna 4
+/// Rigo RX17: colonna 4 – rimborso
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna4{182, "rx017004"};
-/// Rigo RX17: colonna 5
+/// Rigo RX17: colonna 5 – credito da compensare
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX17Colonna5{183, "rx017005"};
-/// Rigo RX18: colonna 1
+/// Rigo RX18: colonna 1 – importo a debito
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna1{184, "rx018001"};
 /// Rigo RX18: colonna 2 (che il modello non ha: l'importo va nell'eccedenza di versamento, col. 3)
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna2{185, "rx018002"};
-/// Rigo RX18: colonna 3
+/// Rigo RX18: colonna 3 – eccedenza di versamento
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna3{186, "rx018003"};
-/// Rigo RX18: colonna 4
+/// Rigo RX18: colonna 4 – rimborso
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna4{187, "rx018004"};
-/// Rigo RX18: colonna 5
+/// Rigo RX18: colonna 5 – credito da compensare
 inline constexpr TCampoQuadro<Quadro, TDecimale> RX18Colonna5{188, "rx018005"};
 /// Rigo RX19 (edizioni precedenti): credito
 inline constexpr TCampoQuadro<Quadro, TDecimale> CreditoRX19{189, "rx19_1"};

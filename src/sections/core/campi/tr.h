@@ -17,23 +17,23 @@ struct Quadro {
 inline constexpr TColonna<Quadro, int> NumeroModulo{"key2"};
 /// TR1 col. 1 Importo ripreso dai quadri RF e RG
 inline constexpr TCampoQuadro<Quadro, TDecimale> ImportoUscita{103, "tr001001"};
-/// TR1 col. 2
+/// TR1 col. 2 Redditi rateizzabili
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo1Colonna2{104, "tr001002"};
-/// TR2 col. 1
+/// TR2 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo2Colonna1{105, "tr002001"};
-/// TR2 col. 2
+/// TR2 col. 2 Redditi rateizzabili
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo2Colonna2{106, "tr002002"};
 /// TR2 col. 3 Codice fiscale
 inline constexpr TCampoQuadro<Quadro, QString> Rigo2Colonna3{107, "tr_107"};
-/// TR3 col. 1
+/// TR3 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo3Colonna1{108, "tr003001"};
-/// TR3 col. 2
+/// TR3 col. 2 Redditi rateizzabili
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo3Colonna2{109, "tr003002"};
 /// TR3 col. 3 Codice fiscale
 inline constexpr TCampoQuadro<Quadro, QString> Rigo3Colonna3{110, "tr_110"};
-/// TR4 col. 1
+/// TR4 col. 1 Redditi
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna1{111, "tr004001"};
-/// TR4 col. 2
+/// TR4 col. 2 Redditi rateizzabili
 inline constexpr TCampoQuadro<Quadro, TDecimale> Rigo4Colonna2{112, "tr004002"};
 /// TR4 col. 3 Codice fiscale
 inline constexpr TCampoQuadro<Quadro, QString> Rigo4Colonna3{113, "tr_113"};

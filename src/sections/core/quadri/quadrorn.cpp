@@ -45,6 +45,13 @@ void TQuadroRN::NascondiCampiRN()
     Campi().Visibili({rn::Rigo29Colonna1, rn::Rigo29Colonna2}, false);
 }
 
+// The non-operating company's page only for a company the stored test says is one: its ticks and
+// accounting kind, which the partners' shares read, are computed all the same.
+void TQuadroRN::MostraPaginaNonOperative()
+{
+    CampiModulo().SetStatoSezioni({PaginaNonOperative}, !m_nonOperativa, m_nonOperativa, true);
+}
+
 bool TQuadroRN::LeggiEsitoNonOperativa()
 {
     namespace rs = campi::rs;
@@ -89,6 +96,7 @@ void TQuadroRN::CalcolaQuadroRN()
     const TLetturaQuadri dich = Dichiarazione();
 
     m_nonOperativa = LeggiEsitoNonOperativa();
+    MostraPaginaNonOperative();
     m_redditoRF = m_redditoRG = m_sogliaRF = m_sogliaRG = m_sogliaRH = TDecimale();
     m_adeguato = false;
     m_collegamento.clear();

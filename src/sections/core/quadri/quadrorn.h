@@ -11,8 +11,15 @@
 
 class TQuadroRN : public TModuloSezione<campi::rn::Quadro> {
 public:
-    // the frame's hooks: set-up (54), take-over (91), calculation (92), a field's events (60-63)
+    // the frame's hooks: set-up (54), after the start (56), take-over (91), calculation (92), a field's
+    // events (60-63)
     void Imposta() override { NascondiCampiRN(); }
+    // a mask whose take-over does not run (read-only, manual calculation) still follows the test
+    void ImpostaDopoAvvio() override
+    {
+        m_nonOperativa = LeggiEsitoNonOperativa();
+        MostraPaginaNonOperative();
+    }
     void Ripresa() override { CalcolaQuadroRN(); }
     void Calcolo() override { CalcolaTotaliRN(); }
     bool GestioneCampo(int IdMask, int Valore, TModoCampo Modo) override { return GestioneCampoRN(IdMask, Valore, Modo); }
@@ -20,9 +27,12 @@ public:
     /// The outcome of the non-operating test stored in RS: true when the company is non-operating,
     /// with the minimum income and the comparison amount kept.
     bool LeggiEsitoNonOperativa();
+    /// The page group of the non-operating company's figures, shown only for such a company.
+    static constexpr int PaginaNonOperative = 3;
 
 private:
     void NascondiCampiRN();
+    void MostraPaginaNonOperative();
     void CalcolaQuadroRN();
     void CalcolaTotaliRN();
     bool GestioneCampoRN(int IdMask, int Valore, TModoCampo Modo);
