@@ -1864,8 +1864,8 @@ TEST_F(DbImmobiliDellaSocieta, LeSpunteDelFabbricatoDecidonoRN6)
 // The partnership's legal form decides where its buildings go: RB is the section of the società
 // semplici, while the income of an s.n.c. or s.a.s. is business income whatever its source. A let
 // building ticked as the form asks reaches RB and RN6 for a società semplice only; ticked against
-// it, verification refuses the declaration naming the building and the tick that fits, and the
-// refusal opens the buildings' mask on that tick.
+// it, "Ricalcolo" warns of it, verification refuses the declaration naming the building and the
+// tick that fits, and the refusal opens the buildings' mask on that tick.
 TEST_F(DbImmobiliDellaSocieta, LaNaturaGiuridicaDecideDoveVannoIFabbricati)
 {
     const QStringList rb{QStringLiteral("RB001009=9120"), QStringLiteral("RB013009=9120"), QStringLiteral("RN006001=9120")};
@@ -1894,6 +1894,11 @@ TEST_F(DbImmobiliDellaSocieta, LaNaturaGiuridicaDecideDoveVannoIFabbricati)
         RicalcolaQuadroFabbricati(PrgConf.CurrDich);
         ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
         const QList<TDatoMancante> difetti = DifettiDichiarazione(CfSocieta);
+        // the summary of "Ricalcolo" warns of what RN6 took against the form
+        const QString riepilogo = ServiziQuadri().RiepilogoRicalcolo(PrgConf.CurrDich).join(u'|');
+        EXPECT_EQ(riepilogo.contains(QStringLiteral("|Attenzione: fabbricati spuntati contro la natura giuridica della società")), caso.Spunta != 0)
+            << riepilogo.toStdString();
+        EXPECT_EQ(riepilogo.contains(QStringLiteral("|Il fabbricato n. 1 (FB0000001, H501)")), caso.Spunta != 0) << riepilogo.toStdString();
         if (caso.Spunta != 0) {
             ASSERT_EQ(difetti.size(), 1);
             const TDatoMancante &d = difetti[0];

@@ -1,9 +1,17 @@
 #include "sections/core/calcoli/naturagiuridica.h"
 
+#include "sections/core/campi/fb.h"
+#include "sections/core/moduli/campiquadro.h"
+
+#include "app/core/edizione/proceduraimmobili.h"
+#include "app/core/servizi/serviziimmobili.h"
 #include "database/core/definizioni/nometabellares.h"
+#include "database/core/definizioni/resinfo.h"
+#include "database/core/sql/dichiaranti.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/dataset.h"
 #include "database/core/sql/queryaperta.h"
+#include "foundation/core/valori/testi.h"
 
 namespace {
 
@@ -74,11 +82,11 @@ TRedditoFabbricati RedditoFabbricatiNatura(const QString &Natura)
 
 std::optional<QString> NaturaGiuridicaDichiarante(const QString &CodiceFiscale)
 {
-    const QString tabella = NomeTabellaDaIdRes(500);
+    // as the registry card reads it: a missing other-data definition or table is no error (no legal
+    // form), only a failing query on a table that exists is run again to show the failure
+    const QString tabella = NomeTabellaDaIdRes(500, false);
     if (tabella.isEmpty())
-        return std::nullopt;
-    // as the registry card reads it: a missing other-data table is no error, only a failing query on
-    // a table that exists is run again to show the failure
+        return QString();
     const QString sql = QStringLiteral("select cod_nat_gi from %1 where key1 = ?").arg(tabella);
     TUniQuery *letta = EseguiQueryValori(sql, {CodiceFiscale}, false, QString(), false);
     if (!letta) {
@@ -148,4 +156,37 @@ QString SpuntaCheValeNatura(const QString &Natura)
                           "equiparate, \"%3\" per le società in nome collettivo, in accomandita semplice e le altre società "
                           "commerciali.")
         .arg(SocietaNatura(Natura), SpuntaIrpef, SpuntaImpresa);
+}
+
+TFabbricatiFuoriNatura FabbricatiFuoriNatura(const QString &Dichiarazione)
+{
+    namespace fb = campi::fb;
+    TFabbricatiFuoriNatura esito;
+    const std::optional<QString> natura = NaturaGiuridicaDichiarante(GetCodFiscReale(Dichiarazione));
+    if (!natura)
+        return esito;
+    esito.Natura = *natura;
+    esito.Letti = true;
+    if (RedditoFabbricatiNatura(*natura) == TRedditoFabbricati::NonDeterminato)
+        return esito;
+    // without the property-tax edition's table the declaration has no buildings
+    const QString tabella = GetNomeTabellaRes(IdResQuadroFabbricati, 0, NomeFileInfImmobili);
+    if (tabella.isEmpty() || !EsisteTabella(tabella, false))
+        return esito;
+    // the ticks as the writer selects the rows of RB: "soggirpef" = "X" and "soggimpr" not
+    const TQueryAperta q(EseguiQueryValori(QStringLiteral("select key2, %2, %3, %4, %5, %6 from %1 where key1 = ? order by key2")
+                                               .arg(tabella, fb::IdFabbricato.Testo(), fb::CodiceComune.Testo(), fb::Indirizzo.Testo(),
+                                                    fb::SoggettoIrpef.Testo(), fb::SoggettoImpresa.Testo()),
+                                           {Dichiarazione}));
+    if (!q) {
+        esito.Letti = false;
+        return esito;
+    }
+    const auto testo = [&q](int Colonna) { return VariantToStrDef(q->Valore(Colonna), QString()); };
+    for (q->First(); !q->Eof(); q->Next()) {
+        const TSpunteFabbricato f{q->Valore(0).toInt(), testo(1), testo(2), testo(3), testo(4) == Spuntato, testo(5) == Spuntato};
+        if (const QString difetto = DifettoSpunteFabbricato(f, *natura); !difetto.isEmpty())
+            esito.Difetti << difetto;
+    }
+    return esito;
 }

@@ -8,6 +8,7 @@
 /// it where the company's income does not go.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -46,3 +47,12 @@ QString DifettoSpunteFabbricato(const TSpunteFabbricato &Fabbricato, const QStri
 
 /// What to add to the refusal of both ticks together: which one fits this partnership.
 QString SpuntaCheValeNatura(const QString &Natura);
+
+/// The buildings of a declaration (its extended code) whose ticks do not fit the declarant's legal
+/// form, as the verification refuses them and "Ricalcolo" warns of them.
+struct TFabbricatiFuoriNatura {
+    bool Letti = false;  ///< false: the form or the buildings could not be read (reported)
+    QString Natura;
+    QStringList Difetti;  ///< one sentence per building (DifettoSpunteFabbricato), by element
+};
+TFabbricatiFuoriNatura FabbricatiFuoriNatura(const QString &Dichiarazione);

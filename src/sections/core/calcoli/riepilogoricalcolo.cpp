@@ -1,5 +1,6 @@
 #include "sections/core/calcoli/riepilogoricalcolo.h"
 
+#include "sections/core/calcoli/naturagiuridica.h"
 #include "sections/core/campi/rn.h"
 #include "sections/core/campi/ro2.h"
 #include "sections/core/moduli/letturaquadri.h"
@@ -45,5 +46,13 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
     if (!soci.isEmpty() && quote != TDecimale(100))
         righe << QString() << QStringLiteral("Attenzione: ") + TestoTotaleQuoteSoci(quote) +
                                   QStringLiteral(" La dichiarazione non può essere segnata come verificata.");
+    // buildings ticked against the partnership's legal form reach RB and RN6 (or stay out of them)
+    // only with a word; the verification refuses them
+    const TFabbricatiFuoriNatura fabbricati = FabbricatiFuoriNatura(Dichiarazione.CodFiscEsteso);
+    if (!fabbricati.Difetti.isEmpty())
+        righe << QString()
+              << QStringLiteral("Attenzione: fabbricati spuntati contro la natura giuridica della società (la dichiarazione non può "
+                                "essere segnata come verificata):")
+              << fabbricati.Difetti;
     return righe;
 }

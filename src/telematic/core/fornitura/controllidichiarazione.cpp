@@ -1,14 +1,11 @@
 #include "telematic/core/fornitura/controllidichiarazione.h"
 
-#include "app/core/edizione/proceduraimmobili.h"
 #include "app/core/servizi/registroquadri.h"
 #include "app/core/servizi/serviziimmobili.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
-#include "database/core/sql/dataset.h"
-#include "database/core/sql/queryaperta.h"
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/valori/decimale.h"
@@ -185,43 +182,22 @@ void soci(QList<TDatoMancante> &Difetti, const QString &Chiave)
 // The buildings whose income tick does not fit the partnership's legal form, each named on the
 // tick that fits: one of an s.n.c. or s.a.s. left on "Soggetto a IRPEF" would file section RB and
 // line RN6 (its income is business income), one of a società semplice on "Reddito d'impresa" would
-// stay out of RB. The rows as the writer selects them for RB: "soggirpef" = "X" and "soggimpr" not.
+// stay out of RB.
 void fabbricatiSecondoLaNatura(QList<TDatoMancante> &Difetti, const QString &Chiave)
 {
     namespace fb = campi::fb;
-    const std::optional<QString> natura = NaturaGiuridicaDichiarante(GetCodFiscReale(Chiave));
-    if (!natura) {
-        Difetti << TDatoMancante{TFinestraDato::Nessuna, 0, QStringLiteral("Natura giuridica"),
-                                 {QStringLiteral("La natura giuridica del dichiarante non si può leggere: i fabbricati non sono stati "
-                                                 "controllati.")}};
-        return;
-    }
-    const TRedditoFabbricati reddito = RedditoFabbricatiNatura(*natura);
-    if (reddito == TRedditoFabbricati::NonDeterminato)
-        return;
-    // without the property-tax edition's table the declaration has no buildings
-    const QString tabella = GetNomeTabellaRes(IdResQuadroFabbricati, 0, NomeFileInfImmobili);
-    if (tabella.isEmpty() || !EsisteTabella(tabella, false))
-        return;
-    const TQueryAperta q(EseguiQueryValori(QStringLiteral("select key2, %2, %3, %4, %5, %6 from %1 where key1 = ? order by key2")
-                                         .arg(tabella, fb::IdFabbricato.Testo(), fb::CodiceComune.Testo(), fb::Indirizzo.Testo(),
-                                              fb::SoggettoIrpef.Testo(), fb::SoggettoImpresa.Testo()),
-                                     {Chiave}));
-    if (!q) {
+    const TFabbricatiFuoriNatura fabbricati = FabbricatiFuoriNatura(Chiave);
+    if (!fabbricati.Letti) {
         Difetti << TDatoMancante{TFinestraDato::Nessuna, 0, QStringLiteral("Fabbricati"),
-                                 {QStringLiteral("I fabbricati della dichiarazione non si possono leggere: non sono stati controllati.")}};
+                                 {QStringLiteral("La natura giuridica del dichiarante o i fabbricati della dichiarazione non si possono "
+                                                 "leggere: i fabbricati non sono stati controllati.")}};
         return;
     }
-    const auto testo = [&q](int Colonna) { return VariantToStrDef(q->Valore(Colonna), QString()); };
-    for (q->First(); !q->Eof(); q->Next()) {
-        const TSpunteFabbricato f{q->Valore(0).toInt(), testo(1), testo(2), testo(3), testo(4) == Spuntato, testo(5) == Spuntato};
-        const QString difetto = DifettoSpunteFabbricato(f, *natura);
-        if (difetto.isEmpty())
-            continue;
-        // on the tick to set, one line per building
+    const TRedditoFabbricati reddito = RedditoFabbricatiNatura(fabbricati.Natura);
+    // on the tick to set, one line per building
+    for (const QString &difetto : fabbricati.Difetti)
         Difetti << TDatoMancante{TFinestraDato::Quadro, reddito == TRedditoFabbricati::Impresa ? fb::SoggettoImpresa.Id : fb::SoggettoIrpef.Id,
                                  SpuntaFabbricatiNatura(reddito), {difetto}, IdResQuadroFabbricati, QStringLiteral("Fabbricati")};
-    }
 }
 
 } // namespace
