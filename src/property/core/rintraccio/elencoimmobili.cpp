@@ -505,9 +505,6 @@ bool AggiornaDaRintraccioImmobili(const QString &Key1, int Key2, int IdRes, bool
         QStringList campi;
         QVariantList valori;
         valoriElemento(*elenco, dati.RigaCorrente, Terreni, campi, valori);
-        // a building's income tick follows the partnership's legal form, as on the mask
-        const QString natura = Terreni ? QString() : NaturaGiuridicaDichiarante(cf).value_or(QString());
-        const bool impresa = RedditoFabbricatiNatura(natura) == TRedditoFabbricati::Impresa;
         TUniTable *lock = LockTabella(tabella, QStringLiteral("Aggiornamento record: ") + Key1, false);
         if (!lock)
             return false;

@@ -4,8 +4,8 @@
 /// declarant's "Altri dati"): in section RB as buildings' income (the building mask's tick
 /// "Soggetto a IRPEF"), or as business income in RF or RG (the tick "Reddito d'impresa"). A code
 /// that does not tell is left to the user, never guessed. The building mask proposes and checks
-/// the tick by it, and the verification of the declaration refuses a building whose tick would put
-/// it where the company's income does not go.
+/// the tick by it; "Ricalcolo" warns of, and the verification of the declaration refuses, a building
+/// whose tick would put it where the company's income does not go.
 
 #include <QString>
 #include <QStringList>
