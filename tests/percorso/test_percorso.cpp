@@ -212,9 +212,12 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         EXPECT_EQ(Messaggi(), QStringList());
     }
 
-    // 5. One building in Milan, let at 12.000 a year, rendita 1.000 (a mandatory amount)
+    // 5. One building in Milan, let at 12.000 a year, rendita 1.000 (a mandatory amount): a building
+    // of the s.n.c., whose income is business income (RF), never buildings' income (RB)
     {
         TMaschereDelPasso maschere({{IdResQuadroFabbricati, [](TMaskForm &f) {
+                                         EXPECT_EQ(f.GetMaskObj(204, true)->AsString(), QString());
+                                         EXPECT_EQ(f.GetMaskObj(205, true)->AsString(), QStringLiteral("X"));
                                          Digita(f, 104, QStringLiteral("F205"));
                                          Digita(f, 116, QStringLiteral("A2"));
                                          Digita(f, 207, QStringLiteral("1000"));
@@ -235,16 +238,17 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
                                                          "viene aggiornata).\n\r")});
     }
 
-    // 6. One "Ricalcolo": RN from RF and the building, each partner's share of it
+    // 6. One "Ricalcolo": RN from RF (the building is the business's), each partner's share of it
     {
         Clic(CmdRicalcolo);
         const QStringList messaggi = Messaggi();
         ASSERT_EQ(messaggi.size(), 1) << messaggi.join(u'|').toStdString();
         EXPECT_TRUE(messaggi[0].startsWith(QStringLiteral("Ricalcolo completato."))) << messaggi[0].toStdString();
         EXPECT_EQ(Importo(QuadroRN, "rn_102"), 50000);
-        EXPECT_EQ(Importo(QuadroRN, "n11_1"), 61400);
-        EXPECT_EQ(Importo(QuadroRO2Soci, "p1", 0), 36840);
-        EXPECT_EQ(Importo(QuadroRO2Soci, "p1", 1), 24560);
+        EXPECT_EQ(Importo(QuadroRN, "n11_1"), 50000);
+        EXPECT_EQ(Importo(QuadroRN, "n6_1"), 0);
+        EXPECT_EQ(Importo(QuadroRO2Soci, "p1", 0), 30000);
+        EXPECT_EQ(Importo(QuadroRO2Soci, "p1", 1), 20000);
         Immagine(*main, QStringLiteral("11-dopo-il-ricalcolo"));
     }
     ASSERT_FALSE(HasFatalFailure());
@@ -335,16 +339,17 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         EXPECT_TRUE(messaggi[2].startsWith(QStringLiteral("Il file elaborato è stato controllato ed è pronto per l'invio!")))
             << messaggi[2].toStdString();
         EXPECT_EQ(controllati, QStringList{nome});
-        // the file holds RN's incomes (RF, buildings) and each partner's quota; the partner's line has
-        // no column for the income share (it follows from RN and the quota), and no withholdings to file
+        // the file holds RN's income (RF; the s.n.c.'s building files neither RB nor RN6) and each
+        // partner's quota; the partner's line has no column for the income share (it follows from RN
+        // and the quota), and no withholdings to file
         const QStringList record = RecordDelFile(PrgConf.Dirs.Telematici + nome);
         const QString dati = record.join(QString());
         // a numeric field of the record: its code and 16 characters aligned to the right
         for (const auto &[codice, valore] :
-             {std::pair{"RN001001", "50000"}, {"RN006001", "11400"}, {"RO010008", "60"}, {"RO011008", "40"}})
+             {std::pair{"RN001001", "50000"}, {"RO010008", "60"}, {"RO011008", "40"}})
             EXPECT_TRUE(dati.contains(QLatin1String(codice) + QString::fromLatin1(valore).rightJustified(16)))
                 << codice << ' ' << dati.toStdString();
-        for (const char *codice : {"RO010012", "RO011012"})
+        for (const char *codice : {"RO010012", "RO011012", "RN006001", "RB001001"})
             EXPECT_FALSE(dati.contains(QLatin1String(codice))) << codice;
     }
 
@@ -361,14 +366,13 @@ TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)
         Clic(CmdStampaModelli);
         EXPECT_EQ(dialoghi.Mostrati, QStringList{QStringLiteral("FormSelezioneModelli")});
         EXPECT_EQ(Messaggi(), QStringList());
-        // the return's PDF, opened on the desktop, prints RN's incomes from RF and the buildings (the
-        // form's partner lines have no column for a partner's income share: the partners' statement
-        // shows it)
+        // the return's PDF, opened on the desktop, prints RN's income from RF (the form's partner lines
+        // have no column for a partner's income share: the partners' statement shows it)
         const QStringList aperti = Aperti();
         ASSERT_EQ(aperti.size(), 1) << aperti.join(u'|').toStdString();
         const QList<TParolaPdf> parole = ParolePdf(aperti[0]);
-        for (const char *importo : {"50.000", "11.400"})
-            EXPECT_FALSE(TrovaParola(parole, QLatin1String(importo)).isEmpty()) << importo;
+        EXPECT_FALSE(TrovaParola(parole, QStringLiteral("50.000")).isEmpty());
+        EXPECT_TRUE(TrovaParola(parole, QStringLiteral("11.400")).isEmpty());
     }
 
     // 10. The declarant exported to a folder of per-table files

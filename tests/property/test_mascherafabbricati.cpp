@@ -1,19 +1,23 @@
 // The buildings mask on its real definitions, without window: defaults, the IMU of the element by
 // category, type and special case, the main-home exemption and its pertinences, the deduction shared
 // with the declaration's other main homes, the rent's abatement and the minimum-rent test, the
-// marks that exclude each other, the office check button, the buttons beside the fields leaving
+// marks that exclude each other and the one the partnership's legal form asks for, the marks' value
+// lists, the office check button, the buttons beside the fields leaving
 // their neighbours uncovered, and the silent recalculation asked by the IMU marker. Both backends.
 
 #include "provaimmobili.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
 
+#include "database/core/definizioni/nometabellares.h"
 #include "database/core/sistema/tracelog.h"
 #include "foundation/core/configurazione/fileconfigurazione.h"
 #include "masks/core/dichiarazione/apimaschera.h"
+#include "masks/modalemaskform.h"
 #include "masks/ui/vistamaschera.h"
 #include "property/core/installaimmobili.h"
 #include "property/core/mascherafabbricati.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QScopeGuard>
@@ -310,6 +314,120 @@ TEST_F(DbMascheraFabbricati, IrpefEImpresaInsiemeNonSiSalvano)
     }
 }
 
+// The legal form ("natura giuridica") of the declarant's "Altri dati"; empty: none given.
+void Natura(const char *Codice)
+{
+    const QString altri = NomeTabellaDaIdRes(500);
+    ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(altri), {CfSocieta}));
+    if (*Codice)
+        ASSERT_TRUE(InsertValoreCampo(altri, {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")}, {CfSocieta, QString::fromLatin1(Codice)}));
+}
+
+// A new building takes the income tick of the partnership's legal form: an s.n.c. or s.a.s. has
+// business income, a società semplice buildings' income (RB); a form that does not tell keeps
+// "Soggetto a IRPEF" proposed and says so.
+TEST_F(DbMascheraFabbricati, NuovoFabbricatoSecondoLaNatura)
+{
+    const struct {
+        const char *Natura, *Irpef, *Impresa;
+        bool Avviso;
+    } casi[] = {{"24", "", "X", false}, {"25", "", "X", false}, {"23", "X", "", false}, {"", "X", "", true}, {"29", "X", "", true}};
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Natura);
+        Natura(caso.Natura);
+        TFabbricati m(IdResQuadroFabbricati);
+        m.Evento(MSG_INIT_MASK_FORM);
+        m.Evento(MSG_SETUP_CAMPI);
+        m.Evento(MSG_DORIPRESA);
+        EXPECT_EQ(m.Testo(204), QString::fromLatin1(caso.Irpef));
+        EXPECT_EQ(m.Testo(205), QString::fromLatin1(caso.Impresa));
+        const QString info = m.Info().join(u' ');
+        EXPECT_EQ(info.contains(QStringLiteral("Proposta la spunta \"Soggetto a IRPEF\"")), caso.Avviso) << info.toStdString();
+    }
+    EXPECT_EQ(host.Testi(), QStringList());
+}
+
+// A building whose tick does not fit the partnership's legal form is not saved: the message names
+// the building and the tick that fits. Both ticks together are refused saying which one this
+// company keeps; a form that does not tell leaves the user's tick alone.
+TEST_F(DbMascheraFabbricati, SpuntaCheNonCorrispondeAllaNatura)
+{
+    const QString fabbricato = QStringLiteral("Il fabbricato n. 1 (FB0000009, H501)");
+    const QString aImpresa = QStringLiteral("Spuntare \"Reddito d'impresa\" al posto di \"Soggetto a IRPEF\".");
+    const QString aIrpef = QStringLiteral("Spuntare \"Soggetto a IRPEF\" al posto di \"Reddito d'impresa\".");
+    const QString entrambe = QStringLiteral("lasciare una sola delle due spunte");
+    const struct {
+        const char *Natura, *Irpef, *Impresa;
+        QStringList Attesi;  // parts of the one error; none: saved
+    } casi[] = {
+        {"24", "X", "", {fabbricato, QStringLiteral("una società in nome collettivo o equiparata (natura giuridica 24)"), aImpresa}},
+        {"25", "X", "", {fabbricato, QStringLiteral("una società in accomandita semplice (natura giuridica 25)"), aImpresa}},
+        {"24", "", "X", {}},
+        {"23", "X", "", {}},
+        {"23", "", "X", {fabbricato, QStringLiteral("una società semplice o equiparata (natura giuridica 23)"), aIrpef}},
+        {"24", "X", "X", {entrambe, QStringLiteral("Per una società in nome collettivo o equiparata (natura giuridica 24) vale \"Reddito d'impresa\".")}},
+        {"23", "X", "X", {entrambe, QStringLiteral("Per una società semplice o equiparata (natura giuridica 23) vale \"Soggetto a IRPEF\".")}},
+        {"", "X", "", {}},
+        {"30", "", "X", {}},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(std::string(caso.Natura) + " " + caso.Irpef + "/" + caso.Impresa);
+        host.Mostrati.clear();
+        Natura(caso.Natura);
+        TFabbricati m(IdResQuadroFabbricati);
+        Calcola(m, 1, {{116, "A2"}, {132, "1000"}, {204, caso.Irpef}, {205, caso.Impresa}, {207, "1000"}, {209, "3"}, {210, "365"},
+                       {212, "100"}, {216, "9600"}});
+        EXPECT_EQ(m.Evento(MSG_ON_SAVE_DB), caso.Attesi.isEmpty() ? 0 : 2);
+        if (caso.Attesi.isEmpty()) {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+            continue;
+        }
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+        for (const QString &parte : caso.Attesi)
+            EXPECT_TRUE(host.Testi()[0].contains(parte)) << host.Testi()[0].toStdString() << "\n senza: " << parte.toStdString();
+    }
+}
+
+// In the window: the three ticks of the possession offer the one value they take, with what it
+// means, in the information panel when the field takes the focus, and a double click on it ticks
+// the field; the income ticks say which one fits the partnership.
+TEST_F(DbMascheraFabbricati, LeSpunteOffronoIlLoroValore)
+{
+    Natura("24");
+    PrgConf.ShowProgressMaskForm = false;
+    PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+    bool visto = false;
+    TModale modale(true, [&visto](TMaskForm &f) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        ASSERT_TRUE(finestra);
+        TVistaMaschera *vista = finestra->VistaMaschera();
+        // a new building of the s.n.c.: the business's
+        EXPECT_EQ(GetMaskObj(204, true)->AsString(), QString());
+        EXPECT_EQ(GetMaskObj(205, true)->AsString(), QStringLiteral("X"));
+        for (const int id : {206, 205, 204}) {
+            SCOPED_TRACE(id);
+            for (const int altro : {205, 206})
+                SetMaskObjAsString(altro, QString(), false);
+            vista->CostruisciPagina(GetMaskObj(id, true)->LabelLink.Pagina);
+            QWidget *w = vista->WidgetCampo(id);
+            ASSERT_TRUE(w);
+            w->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(f.Stato().InfoCaption, QStringLiteral("Doppio click per selezionare"));
+            const QStringList righe = f.Stato().InfoRighe;
+            ASSERT_FALSE(righe.isEmpty());
+            EXPECT_TRUE(righe.last().startsWith(QStringLiteral("X - "))) << righe.join(u'|').toStdString();
+            if (id != 206)
+                EXPECT_TRUE(righe.first().contains(QStringLiteral("vale \"Reddito d'impresa\""))) << righe.join(u'|').toStdString();
+            f.SelezionaValoreInfo(int(righe.size()) - 1);
+            EXPECT_EQ(GetMaskObj(id, true)->AsString(), QStringLiteral("X"));
+        }
+        visto = true;
+    });
+    ASSERT_TRUE(ApriQuadroFabbricati(PrgConf.CurrDich));
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(host.Testi(), QStringList());
+}
+
 // The income, its revalued amount and the use are marked as needed while the building is subject
 // to IRPEF, and the mark goes with the tick.
 TEST_F(DbMascheraFabbricati, CampiObbligatoriConIrpef)
@@ -322,7 +440,7 @@ TEST_F(DbMascheraFabbricati, CampiObbligatoriConIrpef)
             EXPECT_EQ(m.Maschera.GetMaskObj(id)->Obbligatorio(), *irpef != 0) << id;
         EXPECT_FALSE(m.Maschera.GetMaskObj(210)->Obbligatorio());
     }
-    EXPECT_EQ(host.Testi(), QStringList());
+    EXPECT_EQ(host.Testi(), QStringList()) << host.Dettagli().join(u'|').toStdString();
 }
 
 // "Verifica ufficio": without an address set the button is not there; an address that is no web

@@ -5,6 +5,7 @@
 #include "provaimmobili.h"
 #include "provaservizi.h"
 
+#include "database/core/definizioni/nometabellares.h"
 #include "database/core/sistema/tabellesistema.h"
 #include "foundation/core/finestre/finestre.h"
 #include "foundation/core/finestre/selezione.h"
@@ -350,6 +351,27 @@ TEST_F(DbRintraccio, AddRunCreatesAndUpdatesElements)
     ASSERT_TRUE(AggiungiDaElencoImmobili(CfSocieta, 0, IdResQuadroFabbricati, false, cambiato));
     EXPECT_FALSE(cambiato);
     EXPECT_EQ(Colonne(Fabbricati, {QStringLiteral("key2")}).size(), 4);
+}
+
+// Buildings added from the search take the income tick of the partnership's legal form, as a new
+// building on the mask does: an s.n.c.'s are the business's, and the closing message says so.
+TEST_F(DbRintraccio, IFabbricatiAggiuntiSeguonoLaNaturaGiuridica)
+{
+    ASSERT_TRUE(CreaTabellaDaIdRes(500, QString(), QString(), false, true));
+    ASSERT_TRUE(InsertValoreCampo(NomeTabellaDaIdRes(500), {QStringLiteral("key1"), QStringLiteral("cod_nat_gi")},
+                                  {CfSocieta, QStringLiteral("24")}));
+    ASSERT_TRUE(AggiornaTabellaElencoImmobili(CfSocieta, documento({{"F", "H501", "11", "21", "3", "", "Proprieta' per 1000/1000", "500.5"}}),
+                                              QStringLiteral("20250301102030")));
+    TFinestreSpunta finestre;
+    host.Rispondi(100);  // "Si"
+    bool cambiato = false;
+    ASSERT_TRUE(AggiungiDaElencoImmobili(CfSocieta, 0, IdResQuadroFabbricati, false, cambiato));
+    EXPECT_EQ(Colonne(Fabbricati, {QStringLiteral("key2"), QStringLiteral("soggirpef"), QStringLiteral("soggimpr"), QStringLiteral("soggici")}),
+              QStringList{QStringLiteral("1||X|X")});
+    EXPECT_TRUE(host.Mostrati.last().Contenuto.contains(
+        QStringLiteral("I fabbricati sono spuntati \"Reddito d'impresa\": per una società in nome collettivo o equiparata (natura "
+                       "giuridica 24) il reddito dei fabbricati è reddito d'impresa.")))
+        << host.Testi().join(u'|').toStdString();
 }
 
 } // namespace

@@ -151,7 +151,10 @@ public:
         d.Seme = m_seme;
         d.Indice = m_indice++;
         const bool sas = tra(0, 3) == 0;
-        d.NaturaGiuridica = sas ? QStringLiteral("25") : (tra(0, 1) ? QStringLiteral("5") : QStringLiteral("24"));
+        // a s.a.s., a società semplice or a s.n.c.
+        d.NaturaGiuridica = sas ? QStringLiteral("25") : (tra(0, 1) ? QStringLiteral("23") : QStringLiteral("24"));
+        // only a società semplice has buildings' income (RB); the others' buildings are the business's
+        const QString redditoFabbricati = d.NaturaGiuridica == QLatin1String("23") ? QStringLiteral("soggirpef") : QStringLiteral("soggimpr");
 
         // a profit, a loss, or nothing; now and then with cents
         const int tipo = tra(0, 9);
@@ -217,12 +220,13 @@ public:
                           << (tra(0, 2) ? 365 : tra(1, 365)) << (tra(0, 2) ? 100 : tra(1, 100));
                 d.Terreni << t;
             }
-        // buildings: used, rented with an actual income, or under IMU, for part of the year and in part
+        // buildings: used, rented with an actual income, or under IMU, for part of the year and in part;
+        // ticked as the company's legal form asks
         if (tra(0, 2) == 0)
             for (int n = tra(1, 2); n > 0; --n) {
                 TImmobileGenerato f;
                 const int uso = tra(0, 2);
-                f.Colonne << QStringLiteral("utilizzo") << QStringLiteral("esenteimu") << QStringLiteral("soggirpef");
+                f.Colonne << QStringLiteral("utilizzo") << QStringLiteral("esenteimu") << redditoFabbricati;
                 f.Codici << (uso == 0 ? QStringLiteral("2") : uso == 1 ? QStringLiteral("3") : QStringLiteral("9"))
                          << (uso == 2 || tra(0, 1) ? QStringLiteral("1") : QString()) << QStringLiteral("X");
                 f.Colonne << QStringLiteral("renditair") << QStringLiteral("redd_effet") << QStringLiteral("giorniposs")

@@ -36,6 +36,7 @@
 #include "property/core/elementiimmobili.h"
 #include "property/core/installaimmobili.h"
 #include "property/core/mascherafabbricati.h"
+#include "masks/core/finestra/createmaskform.h"
 #include "sections/core/calcoli/calcoliimmobili.h"
 
 #include <QDir>
@@ -1753,6 +1754,11 @@ protected:
         for (const auto &c : casi)
             if (presente(c.Schema))
                 ++Conteggi.Casi[QLatin1String(c.Caso)];
+        // only a società semplice files buildings' income: an s.n.c.'s or s.a.s.'s is business income
+        if (d.NaturaGiuridica != QLatin1String("23") && presente("^(RN006|RB0)")) {
+            ++Conteggi.Violazioni[QStringLiteral("fabbricati in RB di una società commerciale")];
+            ADD_FAILURE() << "RB o RN6 per la natura giuridica " << d.NaturaGiuridica.toStdString();
+        }
         // the refund and the remainder filed make the line's credit and excess payment as filed
         if (d.RigoRX > 0) {
             const QString rigo = QStringLiteral("RX%1").arg(d.RigoRX, 3, 10, QLatin1Char('0'));
@@ -1899,6 +1905,79 @@ TEST_F(DbImmobiliDellaSocieta, LeSpunteDelFabbricatoDecidonoRN6)
         QStringList immobili;
         for (const QString &c : RicalcolaEScrivi())
             if (c.startsWith(QLatin1String("RN006")) || c.startsWith(QLatin1String("RB0")))
+                immobili << c;
+        immobili.sort();
+        EXPECT_EQ(immobili.join(u' ').toStdString(), caso.Attesi.join(u' ').toStdString());
+    }
+}
+
+// The partnership's legal form decides where its buildings go: RB is the section of the società
+// semplici, while the income of an s.n.c. or s.a.s. is business income whatever its source. A let
+// building ticked as the form asks reaches RB and RN6 for a società semplice only; ticked against
+// it, "Ricalcolo" warns of it, verification refuses the declaration naming the building and the
+// tick that fits, and the refusal opens the buildings' mask on that tick.
+TEST_F(DbImmobiliDellaSocieta, LaNaturaGiuridicaDecideDoveVannoIFabbricati)
+{
+    const QStringList rb{QStringLiteral("RB001009=9120"), QStringLiteral("RB013009=9120"), QStringLiteral("RN006001=9120")};
+    const struct {
+        const char *Natura, *Irpef, *Impresa;
+        QStringList Attesi;  // RB's column 9 and total, RN6
+        int Spunta;          // the tick the refusal names; 0: none
+    } casi[] = {
+        {"24", "X", "", {}, 205}, {"24", "", "X", {}, 0}, {"25", "X", "", {}, 205},
+        {"25", "", "X", {}, 0},   {"23", "X", "", rb, 0}, {"23", "", "X", {}, 204},
+    };
+    const QString tabella = NomeTabellaImmobili(IdResQuadroFabbricati);
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(std::string(caso.Natura) + " " + caso.Irpef + "/" + caso.Impresa);
+        host.Mostrati.clear();
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update %1 set cod_nat_gi = ? where key1 = ?").arg(NomeTabellaDaIdRes(500)),
+                                    {QLatin1String(caso.Natura), CfSocieta}));
+        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
+        ASSERT_TRUE(InserisciValori(tabella,
+                                    {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("idfabbrica"), QStringLiteral("codicecomu"),
+                                     QStringLiteral("categoriac"), QStringLiteral("soggirpef"), QStringLiteral("soggimpr"),
+                                     QStringLiteral("renditair"), QStringLiteral("utilizzo"), QStringLiteral("giorniposs"),
+                                     QStringLiteral("possesso"), QStringLiteral("canone")},
+                                    {CfSocieta, 1, QStringLiteral("FB0000001"), QStringLiteral("H501"), QStringLiteral("A2"),
+                                     QLatin1String(caso.Irpef), QLatin1String(caso.Impresa), 1000, QStringLiteral("3"), 365, 100, 9600}));
+        RicalcolaQuadroFabbricati(PrgConf.CurrDich);
+        ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
+        const QList<TDatoMancante> difetti = DifettiDichiarazione(CfSocieta);
+        // the summary of "Ricalcolo" warns of what RN6 took against the form
+        const QString riepilogo = ServiziQuadri().RiepilogoRicalcolo(PrgConf.CurrDich).join(u'|');
+        EXPECT_EQ(riepilogo.contains(QStringLiteral("|Attenzione: fabbricati spuntati contro la natura giuridica della società")), caso.Spunta != 0)
+            << riepilogo.toStdString();
+        EXPECT_EQ(riepilogo.contains(QStringLiteral("|Il fabbricato n. 1 (FB0000001, H501)")), caso.Spunta != 0) << riepilogo.toStdString();
+        if (caso.Spunta != 0) {
+            ASSERT_EQ(difetti.size(), 1);
+            const TDatoMancante &d = difetti[0];
+            const QString spunta = caso.Spunta == 205 ? QStringLiteral("Reddito d'impresa") : QStringLiteral("Soggetto a IRPEF");
+            EXPECT_EQ(d.Finestra, TFinestraDato::Quadro);
+            EXPECT_EQ(d.Quadro, IdResQuadroFabbricati);
+            EXPECT_EQ(d.IdMask, caso.Spunta);
+            EXPECT_EQ(d.Campo, spunta);
+            const QString motivo = d.Motivo.join(u' ');
+            EXPECT_TRUE(motivo.startsWith(QStringLiteral("Il fabbricato n. 1 (FB0000001, H501)"))) << motivo.toStdString();
+            EXPECT_TRUE(motivo.contains(QStringLiteral("Spuntare \"%1\"").arg(spunta))) << motivo.toStdString();
+            // the refusal opens the buildings' mask on the tick
+            int aperture = 0, fuoco = 0;
+            ServiziImmobili().ApriQuadroFabbricati = [&](const TPrgConfCurrDich &) {
+                ++aperture;
+                fuoco = PrendiFuocoAllApertura(IdResQuadroFabbricati);
+                return true;
+            };
+            ServiziQuadri().ApriDatoMancante(PrgConf.CurrDich, d);
+            ServiziImmobili().ApriQuadroFabbricati = ApriQuadroFabbricati;
+            EXPECT_EQ(aperture, 1);
+            EXPECT_EQ(fuoco, caso.Spunta);
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+            continue;
+        }
+        EXPECT_TRUE(difetti.isEmpty()) << (difetti.isEmpty() ? std::string() : difetti[0].Motivo.join(u' ').toStdString());
+        QStringList immobili;
+        for (const QString &c : RicalcolaEScrivi())
+            if (c.startsWith(QLatin1String("RN006")) || c.startsWith(QLatin1String("RB001009")) || c.startsWith(QLatin1String("RB013009")))
                 immobili << c;
         immobili.sort();
         EXPECT_EQ(immobili.join(u' ').toStdString(), caso.Attesi.join(u' ').toStdString());

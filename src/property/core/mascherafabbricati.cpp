@@ -26,6 +26,7 @@
 #include "foundation/core/sistema/processi.h"
 #include "foundation/core/valori/arrotondamento.h"
 #include "masks/core/finestra/createmaskform.h"
+#include "sections/core/calcoli/naturagiuridica.h"
 #include "sections/core/moduli/campimaskform.h"
 
 #include <QUrl>
@@ -144,12 +145,25 @@ void TModuloFabbricati::Imposta()
     m_tipoDichiarazione = GetTipoDichiarazione(codiceFiscale());
 }
 
+QString TModuloFabbricati::natura()
+{
+    // read at each use: the declarant's "Altri dati" may change while the mask is open
+    return NaturaGiuridicaDichiarante(codiceFiscale()).value_or(QString());
+}
+
 void TModuloFabbricati::ValoriPredefiniti()
 {
     // a new visit: the notices of the element shown before are gone with it
     m_avvisi.Svuota();
     auto c = Campi();
-    c.ScriviTesto(fb::SoggettoIrpef, Spuntato);
+    // the income tick follows the partnership's legal form; a form that does not tell keeps the
+    // buildings' income proposed, and says so
+    const QString codice = natura();
+    const TRedditoFabbricati reddito = RedditoFabbricatiNatura(codice);
+    c.ScriviTesto(fb::SoggettoIrpef, reddito == TRedditoFabbricati::Impresa ? QString() : Spuntato);
+    c.ScriviTesto(fb::SoggettoImpresa, reddito == TRedditoFabbricati::Impresa ? Spuntato : QString());
+    if (reddito == TRedditoFabbricati::NonDeterminato)
+        c.Info(true, QStringLiteral("Proposta la spunta \"Soggetto a IRPEF\". ") + SpuntaCheValeNatura(codice));
     c.ScriviTesto(fb::SoggettoImu, Spuntato);
     c.Scrivi(fb::PossessoImu, TDecimale(100));
     c.ScriviTesto(fb::MesiPrimoSemestre, QStringLiteral("6"));
@@ -619,12 +633,25 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
             m_avvisi.Aggiungi(campi, QStringLiteral("È stata modificata la categoria. Verificare il \"tipo fabbricato\" ai fini IMU"));
         return false;
     case 121:
+        if (click)
+            AbilitaCampiImuFabbricato();
+        return false;
     case 206:
+        if (entrata)
+            c.Lista(fb::SoggettoImu, {{"X", "Fabbricato soggetto a IMU"}});
         if (click)
             AbilitaCampiImuFabbricato();
         return false;
     case 204:
     case 205:
+        if (entrata) {
+            // the value the tick takes, and which of the two fits the partnership
+            if (IdMask == 204)
+                c.Lista(fb::SoggettoIrpef, {{"X", "Reddito del fabbricato nel quadro RB (società semplici ed equiparate)"}});
+            else
+                c.Lista(fb::SoggettoImpresa, {{"X", "Fabbricato dell'impresa: reddito d'impresa nel quadro RF o RG, non nel quadro RB"}});
+            c.Info(true, SpuntaCheValeNatura(natura()));
+        }
         if (click) {
             const bool altro = IdMask == 204 ? !c.Vuoto(fb::SoggettoImpresa) : !c.Vuoto(fb::SoggettoIrpef);
             if (altro && !campi.GetMaskObjAsString(IdMask).trimmed().isEmpty()) {
@@ -948,10 +975,17 @@ int TModuloFabbricati::ControlloSalvataggio()
     if (c.Vuoto(fb::Categoria))
         errori << QStringLiteral("Categoria catastale obbligatoria");
     // the two ticks exclude each other, as clicking them says: a building of the business is no
-    // building income of the partnership
+    // building income of the partnership; which one stays follows the partnership's legal form
+    const QString codice = natura();
     if (irpef && !c.Vuoto(fb::SoggettoImpresa))
         errori << QStringLiteral("Il fabbricato è spuntato sia \"Soggetto a IRPEF\" sia \"Reddito d'impresa\": "
-                                 "lasciare una sola delle due spunte");
+                                 "lasciare una sola delle due spunte. ") +
+                      SpuntaCheValeNatura(codice);
+    else if (const QString difetto = DifettoSpunteFabbricato({c.Elemento(), c[fb::IdFabbricato], c[fb::CodiceComune], c[fb::Indirizzo], irpef,
+                                                              !c.Vuoto(fb::SoggettoImpresa)},
+                                                             codice);
+             !difetto.isEmpty())
+        errori << difetto;
     if (irpef) {
         const int caso = c[fb::CasiParticolari].trimmed().toInt();
         if (c[fb::Rendita].IsZero())

@@ -46,6 +46,8 @@ public:
 
 private:
     QString codiceFiscale();
+    /// The declarant's legal form ("natura giuridica"), empty when not given or not readable.
+    QString natura();
     bool continuazione();
     bool conDate();
     int utilizzo();

@@ -13,6 +13,7 @@
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/decimale.h"
 #include "property/core/elementiimmobili.h"
+#include "sections/core/calcoli/naturagiuridica.h"
 
 #include <QDomDocument>
 #include <QHash>
@@ -390,6 +391,9 @@ bool AggiungiDaElencoImmobili(const QString &Key1, int Elemento, int IdRes, bool
                                      QString(), QStringLiteral("Si vuole proseguire?")},
                                     QString(), tmConferma, {tbSi, tbNo}, tbSi) != mrYes)
             return false;
+        // a building's income tick follows the partnership's legal form, as on the mask
+        const QString natura = Terreni ? QString() : NaturaGiuridicaDichiarante(cf).value_or(QString());
+        const bool impresa = RedditoFabbricatiNatura(natura) == TRedditoFabbricati::Impresa;
         TUniTable *lock = LockTabella(tabella, QStringLiteral("Aggiornamento record: ") + Key1, false);
         if (!lock)
             return false;
@@ -417,7 +421,11 @@ bool AggiungiDaElencoImmobili(const QString &Key1, int Elemento, int IdRes, bool
                 QVariantList valori;
                 valoriElemento(selezione, r, Terreni, campi, valori);
                 campi << QStringLiteral("soggirpef") << QStringLiteral("soggici");
-                valori << QStringLiteral("X") << QStringLiteral("X");
+                valori << (impresa ? QString() : QStringLiteral("X")) << QStringLiteral("X");
+                if (impresa) {
+                    campi << QStringLiteral("soggimpr");
+                    valori << QStringLiteral("X");
+                }
                 if (numero != 0) {
                     if (!esisteElemento(tabella, Key1, numero)) {
                         ViewMessaggio({QStringLiteral("Elemento non trovato in fase di aggiornamento record"),
@@ -453,7 +461,11 @@ bool AggiungiDaElencoImmobili(const QString &Key1, int Elemento, int IdRes, bool
             informa({QStringLiteral("Nessun elemento selezionato")});
             return false;
         }
-        informa({QStringLiteral("Operazione di importazione completata"), QStringLiteral("Totale elementi aggiunti: ") + QString::number(contati)});
+        QStringList esito{QStringLiteral("Operazione di importazione completata"), QStringLiteral("Totale elementi aggiunti: ") + QString::number(contati)};
+        if (impresa)
+            esito << QStringLiteral("I fabbricati sono spuntati \"Reddito d'impresa\": per %1 il reddito dei fabbricati è reddito d'impresa.")
+                         .arg(SocietaNatura(natura));
+        informa(esito);
         return true;
     } catch (...) {
         FreeWaitForm(attesa);

@@ -1,6 +1,7 @@
 #include "sections/core/calcoli/riepilogoricalcolo.h"
 
 #include "sections/core/calcoli/periodioperativita.h"
+#include "sections/core/calcoli/naturagiuridica.h"
 #include "sections/core/campi/rn.h"
 #include "sections/core/campi/ro2.h"
 #include "sections/core/moduli/letturaquadri.h"
@@ -52,5 +53,13 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
         righe << QString();
     for (const TDifettoOperativita &d : rs)
         righe << QStringLiteral("Attenzione: ") + d.Testo + QStringLiteral(" La dichiarazione non può essere segnata come verificata.");
+    // buildings ticked against the partnership's legal form reach RB and RN6 (or stay out of them)
+    // only with a word; the verification refuses them
+    const TFabbricatiFuoriNatura fabbricati = FabbricatiFuoriNatura(Dichiarazione.CodFiscEsteso);
+    if (!fabbricati.Difetti.isEmpty())
+        righe << QString()
+              << QStringLiteral("Attenzione: fabbricati spuntati contro la natura giuridica della società (la dichiarazione non può "
+                                "essere segnata come verificata):")
+              << fabbricati.Difetti;
     return righe;
 }

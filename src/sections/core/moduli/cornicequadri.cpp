@@ -11,6 +11,7 @@
 
 #include "masks/core/finestra/createmaskform.h"
 
+#include "app/core/servizi/serviziimmobili.h"
 #include "app/core/servizi/serviziquadri.h"
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/servizi/servizinondisponibili.h"
@@ -118,7 +119,13 @@ void ApriDatoMancante(const TPrgConfCurrDich &Dichiarazione, const TDatoMancante
     }
     const int quadro = Dato.Finestra == TFinestraDato::Quadro ? Dato.Quadro : QuadroFrontespizio;
     FuocoAllaProssimaApertura(quadro, Dato.IdMask);
-    ApriQuadroDescritto(Dichiarazione, quadro);
+    // land and buildings are the property-tax edition's tables, with masks of their own
+    if (quadro == IdResQuadroTerreni)
+        ChiamaServizio(ServiziImmobili().ApriQuadroTerreni, QStringLiteral("ApriQuadroTerreni"), false, Dichiarazione);
+    else if (quadro == IdResQuadroFabbricati)
+        ChiamaServizio(ServiziImmobili().ApriQuadroFabbricati, QStringLiteral("ApriQuadroFabbricati"), false, Dichiarazione);
+    else
+        ApriQuadroDescritto(Dichiarazione, quadro);
     FuocoAllaProssimaApertura(0, 0);
 }
 

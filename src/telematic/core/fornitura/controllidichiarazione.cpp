@@ -1,6 +1,7 @@
 #include "telematic/core/fornitura/controllidichiarazione.h"
 
 #include "app/core/servizi/registroquadri.h"
+#include "app/core/servizi/serviziimmobili.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/accessodati.h"
@@ -11,6 +12,8 @@
 #include "foundation/core/valori/testi.h"
 #include "masks/core/anagrafica/anagraficacentrale.h"
 #include "sections/core/calcoli/periodioperativita.h"
+#include "sections/core/calcoli/naturagiuridica.h"
+#include "sections/core/campi/fb.h"
 #include "sections/core/campi/fr.h"
 #include "sections/core/campi/ro.h"
 #include "sections/core/campi/ro2.h"
@@ -185,6 +188,27 @@ void testOperativita(QList<TDatoMancante> &Difetti, const QString &Chiave)
                                  QuadroRS, QStringLiteral("RS")};
 }
 
+// The buildings whose income tick does not fit the partnership's legal form, each named on the
+// tick that fits: one of an s.n.c. or s.a.s. left on "Soggetto a IRPEF" would file section RB and
+// line RN6 (its income is business income), one of a società semplice on "Reddito d'impresa" would
+// stay out of RB.
+void fabbricatiSecondoLaNatura(QList<TDatoMancante> &Difetti, const QString &Chiave)
+{
+    namespace fb = campi::fb;
+    const TFabbricatiFuoriNatura fabbricati = FabbricatiFuoriNatura(Chiave);
+    if (!fabbricati.Letti) {
+        Difetti << TDatoMancante{TFinestraDato::Nessuna, 0, QStringLiteral("Fabbricati"),
+                                 {QStringLiteral("La natura giuridica del dichiarante o i fabbricati della dichiarazione non si possono "
+                                                 "leggere: i fabbricati non sono stati controllati.")}};
+        return;
+    }
+    const TRedditoFabbricati reddito = RedditoFabbricatiNatura(fabbricati.Natura);
+    // on the tick to set, one line per building
+    for (const QString &difetto : fabbricati.Difetti)
+        Difetti << TDatoMancante{TFinestraDato::Quadro, reddito == TRedditoFabbricati::Impresa ? fb::SoggettoImpresa.Id : fb::SoggettoIrpef.Id,
+                                 SpuntaFabbricatiNatura(reddito), {difetto}, IdResQuadroFabbricati, QStringLiteral("Fabbricati")};
+}
+
 } // namespace
 
 QList<TDatoMancante> DifettiDichiarazione(const QString &Chiave)
@@ -199,5 +223,6 @@ QList<TDatoMancante> DifettiDichiarazione(const QString &Chiave)
     obbligatoriRecordB(difetti, Chiave);
     soci(difetti, Chiave);
     testOperativita(difetti, Chiave);
+    fabbricatiSecondoLaNatura(difetti, Chiave);
     return difetti;
 }

@@ -6,7 +6,8 @@
 // of section RO (tax code with its card, quotas making the whole company), the lines of RS's
 // non-operating test that cannot be averaged (periodioperativita.h). Marking a declaration
 // verified and writing it into the file refuse it by this one list, so a verified declaration is
-// one the writer takes and the record check passes.
+// one the writer takes and the record check passes. Last come the buildings whose income tick
+// does not fit the partnership's legal form (RB is the section of the società semplici).
 
 #include "app/core/servizi/serviziquadri.h"
 
