@@ -63,8 +63,9 @@ void preparaArchivio(int dichiarazioni)
               "definizioni");
     controlla(CreaResInfoList(PrgConf.NomeFileRes), "CreaResInfoList");
     // the tables the writer reads, as every archive of the edition has them: registry, cover page,
-    // RN, RO (the representative, whose registry card it looks up) and the partners
-    for (const int id : {0, 500, 3, 22, 19, 24, 201})
+    // RN, RO (the representative, whose registry card it looks up), the partners and RS (whose
+    // non-operating test the checks read)
+    for (const int id : {0, 500, 3, 22, 19, 24, 20, 201})
         controlla(CreaTabellaDaIdRes(id, QString(), QString(), false, true), "crea tabella");
     const QString registro = NomeTabellaDaIdRes(0), altri = NomeTabellaDaIdRes(500), frontespizio = NomeTabellaDaIdRes(3),
                   rn = NomeTabellaDaIdRes(22), ro2 = NomeTabellaDaIdRes(24);
