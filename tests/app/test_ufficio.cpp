@@ -12,10 +12,14 @@
 #include "app/core/accounts/loginaccount.h"
 #include "app/core/accounts/schedaaccount.h"
 #include "database/core/backup/backup.h"
+#include "database/core/backup/backupgiornaliero.h"
+#include "database/core/connessione/infoserver.h"
 #include "database/core/definizioni/campidef.h"
+#include "database/core/finestre/configurazione.h"
 #include "database/core/lock/locks.h"
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
+#include "foundation/core/finestre/finestre.h"
 #include "support/testsupport.h"
 #include "support/attese.h"
 #include "support/certificatiprova.h"
@@ -603,4 +607,83 @@ TEST_F(DbUfficioTls, LoScriptLasciaIlServerColCertificatoDellUfficio)
         SCOPED_TRACE(caso.nome);
         prova(caso);
     }
+}
+
+namespace {
+
+// The file chooser answers the file the test put there.
+class TSceltaFile : public TInterfacciaFinestre {
+public:
+    explicit TSceltaFile(QString File) : m_file(std::move(File)) { ImpostaInterfacciaFinestre(this); }
+    ~TSceltaFile() override { ImpostaInterfacciaFinestre(nullptr); }
+    QString ScegliFile(const QString &, const QString &, const QString &) override { return m_file; }
+
+private:
+    QString m_file;
+};
+
+} // namespace
+
+// The owner's restore while a workstation works on the archive: the question names that
+// workstation's computer and since when it is connected (the server shows them only to the
+// workstation's own role), with its program and role; "No" leaves the archive as it is.
+TEST_F(DbUfficio, DomandaDelRipristinoNominaComputerEOraDellaPostazione)
+{
+    avvia(Proprietario, false);
+    // a workstation holds a declarant, connected over verified TLS with its own role
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    for (const QString &k : ambiente.keys())
+        if (k.startsWith(QLatin1String("PG")))
+            ambiente.remove(k);
+    ambiente.insert(QStringLiteral("PGHOST"), QStringLiteral("localhost"));
+    ambiente.insert(QStringLiteral("PGPORT"), QString::number(server->Porta()));
+    ambiente.insert(QStringLiteral("PGUSER"), Postazioni[0]);
+    ambiente.insert(QStringLiteral("PGPASSWORD"), password(Postazioni[0]));
+    ambiente.insert(QStringLiteral("PGDATABASE"), QStringLiteral("redditi"));
+    ambiente.insert(QStringLiteral("PGSSLMODE"), QStringLiteral("verify-full"));
+    ambiente.insert(QStringLiteral("PGSSLROOTCERT"), server->Cartella() + QStringLiteral("/ca.crt"));
+    const QDateTime inizio = QDateTime::currentDateTime();
+    QProcess altra;
+    altra.setProcessEnvironment(ambiente);
+    altra.start(ProgrammaAiuto(AIUTO_SALVATAGGI),
+                {QStringLiteral("postgres"), cartella.path(), Archivio, QStringLiteral("D1"), QStringLiteral("richiesta")});
+    while (!altra.canReadLine() && altra.waitForReadyRead(LimiteAttesaMs)) {
+    }
+    ASSERT_EQ(altra.readLine().trimmed(), QByteArray("preso")) << altra.readAllStandardError().toStdString();
+    const QDateTime collegata = QDateTime::currentDateTime();
+
+    ASSERT_TRUE(connetti(Proprietario)) << host.Testi().join(u'|').toStdString();
+    const QString file = GetDirectoryBackup() + NomeFileBackupGiornaliero(GetNomeIstanza(), GetNomeDatabase(), QStringLiteral("20250101"));
+    ASSERT_TRUE(BackupDatabase(Archivio, file, QStringLiteral("Prova"), QString(), true)) << host.Testi().join(u'|').toStdString();
+    const TSceltaFile scelta(file);
+    finestre.nome = QStringLiteral("Mario");
+    finestre.password = QStringLiteral("segreto1");
+    host.Mostrati.clear();
+    host.Rispondi(100);  // "Procedere con il ripristino del database?": Sì
+    host.Rispondi(101);  // "Effettuare un backup del database ... prima di procedere?": No
+    host.Rispondi(101);  // "Procedere comunque con il ripristino del database?": No
+    TConfigForm form;
+    EXPECT_FALSE(form.EseguiRestore());
+    QString domanda;
+    for (const QString &t : host.Testi())
+        if (t.startsWith(QStringLiteral("Attenzione: sono presenti altre connessioni attive al database")))
+            domanda = t;
+    ASSERT_FALSE(domanda.isEmpty()) << host.Testi().join(u'|').toStdString();
+    // connected between the two readings of the clock
+    QStringList attese;
+    const auto minuto = [](const QDateTime &d) { return QDateTime(d.date(), QTime(d.time().hour(), d.time().minute())); };
+    for (QDateTime m = minuto(inizio); m <= minuto(collegata); m = m.addSecs(60))
+        attese << QStringLiteral("PC-DUE * ") + AIUTO_SALVATAGGI + QStringLiteral(" (utente ") + Postazioni[0] +
+                      QStringLiteral(", collegato dal ") + m.toString(QStringLiteral("dd/MM/yyyy hh:mm")) + u')';
+    EXPECT_TRUE(std::any_of(attese.cbegin(), attese.cend(), [&](const QString &a) { return domanda.contains(a); }))
+        << domanda.toStdString() << "\natteso: " << attese.join(QStringLiteral(" oppure ")).toStdString();
+    EXPECT_FALSE(domanda.contains(QStringLiteral("non indicato"))) << domanda.toStdString();
+    EXPECT_EQ(host.Mostrati.size(), 3) << host.Testi().join(u'|').toStdString();
+
+    // the workstation saves on, the archive as it was
+    altra.closeWriteChannel();
+    ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
+    EXPECT_EQ(altra.exitCode(), 0) << altra.readAllStandardError().toStdString();
+    FreeLocks();
+    FreeConnessioneSQLServer();
 }

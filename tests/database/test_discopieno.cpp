@@ -8,10 +8,12 @@
 #include "database/core/sql/accessodati.h"
 #include "foundation/core/configurazione/globali.h"
 #include "support/testsupport.h"
+#include "support/attese.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -410,4 +412,86 @@ TEST(DbDiscoPieno, RestoreConLaCartellaTemporaneaPienaOConUnApostrofo)
         << host.TestiUniti().toStdString();
     EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("non è stato eseguito"))) << host.TestiUniti().toStdString();
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 29);
+}
+
+// A restore that took the declarants of another workstation stops on the archive's full disk: the
+// archive is as it was, so the declarant goes back to that workstation, which saves again once the
+// disk has room.
+TEST(DbDiscoPieno, RestoreFermatoDalDiscoPienoRestituisceIDichiaranti)
+{
+    if (BackendDiTest() == TBackend::PostgreSQL)
+        GTEST_SKIP() << "il disco dell'archivio è quello del server";
+    TMessaggiScriptati host;
+    PulisciPrgConf();
+    PrgConf.AppInfo.Sigla = QStringLiteral("KQW");
+    PrgConf.AppInfo.UserName = QStringLiteral("mario");
+    ApplicazioneAvviata = true;
+    const auto fine = qScopeGuard([] {
+        FreeLocks();
+        ApplicazioneAvviata = false;
+    });
+    QTemporaryDir backup;
+    TDiscoPiccolo disco;
+    TArchivioTest archivio;
+    QString motivo;
+    if (!disco.Monta(archivio.Parametri().CartellaSQLite, 8 * 1024 * 1024, motivo))
+        GTEST_SKIP() << motivo.toStdString();
+    ASSERT_TRUE(archivio.Apri());
+    ASSERT_TRUE(InitLocks(archivio.Parametri().Database));
+    creaProvaConNote(1000);
+    TListaCampiDef campi;
+    AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+    AggiungiCampoListaCampi(campi, QStringLiteral("numero"), tcInteger, 0);
+    ASSERT_TRUE(CreaTabella(QStringLiteral("salvataggi"), campi));
+    const QString file = backup.filePath(QStringLiteral("backup__prova.bak"));
+    ASSERT_TRUE(BackupDatabase(GetNomeDatabase(), file, QString(), QString(), true)) << host.TestiUniti().toStdString();
+    ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova where key1 = \"1\"")));
+
+    // the other workstation holds declarant D1 and saves
+    QProcess altra;
+    altra.start(ProgrammaAiuto(AIUTO_SALVATAGGI), {QStringLiteral("sqlite"), archivio.Parametri().CartellaSQLite, GetNomeDatabase(),
+                                                     QStringLiteral("D1"), QStringLiteral("richiesta")});
+    const auto riga = [&altra] {
+        while (!altra.canReadLine())
+            if (!altra.waitForReadyRead(LimiteAttesaMs))
+                return QByteArray();
+        return altra.readLine().trimmed();
+    };
+    const auto salva = [&] {
+        altra.write("\n");
+        return riga();
+    };
+    ASSERT_EQ(riga(), QByteArray("preso")) << altra.readAllStandardError().toStdString();
+    ASSERT_EQ(salva(), QByteArray("salvato")) << altra.readAllStandardError().toStdString();
+    const QStringList prima = RigheQuery(QStringLiteral("select key1 from prova order by key1"));
+
+    // room for the locks, not for the archive the backup holds (its log emptied, as by a program
+    // that has run a while)
+    ASSERT_FALSE(RigheQuery(QStringLiteral("pragma wal_checkpoint(truncate)")).isEmpty());
+    ASSERT_TRUE(disco.Riempi(512 * 1024));
+    host.Mostrati.clear();
+    EXPECT_FALSE(RestoreDatabase(GetNomeDatabase(), file));
+    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Spazio su disco esaurito nella cartella ") +
+                                                      archivio.Parametri().CartellaSQLite))
+        << host.TestiUniti().toStdString();
+    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("l'archivio non è stato modificato"))) << host.TestiUniti().toStdString();
+    // given back by the restore itself, the disk still full: the store is read without writing
+    const auto voci = Locks->LeggiLocks(1000);
+    ASSERT_TRUE(voci);
+    const TVoceLock *d1 = TrovaVoceLock(*voci, QStringLiteral("KEY_D1"));
+    ASSERT_TRUE(d1);
+    EXPECT_GT(d1->Sessione, 0);
+    EXPECT_FALSE(TrovaVoceLock(*voci, QStringLiteral("FULL_LOCK")));
+    disco.Svuota();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova order by key1")), prima);
+
+    // the archive is as it was: the workstation saves under the declarant it held
+    EXPECT_EQ(salva(), QByteArray("salvato")) << altra.readAllStandardError().toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, numero from salvataggi order by numero")),
+              (QStringList{QStringLiteral("D1|1"), QStringLiteral("D1|2")}));
+    altra.closeWriteChannel();
+    ASSERT_TRUE(altra.waitForFinished(LimiteAttesaMs));
+    const QString errori = QString::fromUtf8(altra.readAllStandardError());
+    EXPECT_FALSE(errori.contains(QStringLiteral("prima di finire"))) << errori.toStdString();
 }

@@ -482,6 +482,65 @@ TEST_F(DbLocks, SiScriveSoloColBloccoConcessoSenzaInterruzioni)
     EXPECT_EQ(io->VerificaLock(ltKey, QStringLiteral("MIA"), 1000), TStatoLock::Libero);
 }
 
+// A restore gone without ending (its program killed, or its locks left on a full disk) before it
+// began to replace the archive left the archive as it was: the declarant it took goes back to its
+// workstation at the next visit of the store. Once it began, the declarant stays lost, even to a
+// later restore that replaces nothing; a restore that ends without replacing gives it back.
+TEST_F(DbLocks, DichiarantePresoDaUnRipristinoFinitoSenzaConcludere)
+{
+    struct TCaso {
+        const char *Nome;
+        bool Segnato, Concluso;
+        TStatoLock Atteso;
+    };
+    const QList<TCaso> casi = {
+        {"fermato prima di sostituire", false, false, TStatoLock::Tenuto},
+        {"fermato mentre sostituisce", true, false, TStatoLock::Perso},
+        {"concluso senza sostituire", true, true, TStatoLock::Tenuto},
+    };
+    // The server lets a closed session go a moment later: the store is asked until then.
+    const auto stato = [](TLocks &l, const QString &cf) {
+        const QDeadlineTimer limite(LimiteAttesaMs);
+        TStatoLock s = TStatoLock::NonVerificabile;
+        while ((s = l.VerificaLock(ltKey, cf, 1000)) == TStatoLock::InRipristino && !limite.hasExpired())
+            QThread::msleep(20);
+        return s;
+    };
+    const TDBParams &p = archivio.Parametri();
+    int n = 0;
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        const QString cf = QStringLiteral("RIP") + QString::number(++n);
+        ASSERT_EQ(altroPC->StartLockKey(cf, QString(), 1000), 0);
+        {
+            TLocks ripristino(p, p.Database, identita(QStringLiteral("anna"), QStringLiteral("PC3"), QStringLiteral("KQW")));
+            ASSERT_TRUE(ripristino.ApriTabellaLocks());
+            ASSERT_EQ(ripristino.StartLockFullRevoca(QStringLiteral("Ripristino"), {}, 1000), 0);
+            EXPECT_EQ(altroPC->VerificaLock(ltKey, cf, 1000), TStatoLock::InRipristino);
+            if (c.Segnato)
+                ASSERT_TRUE(ripristino.SegnaSostituzione(1000));
+            if (c.Concluso)
+                ASSERT_TRUE(ripristino.EndLockFullRevoca(false, 1000));
+            ripristino.ChiudiTabellaLocks();
+        }
+        EXPECT_EQ(stato(*altroPC, cf), c.Atteso);
+        // a later restore that replaces nothing gives back only what was given back before
+        TLocks altro(p, p.Database, identita(QStringLiteral("anna"), QStringLiteral("PC3"), QStringLiteral("KQW")));
+        ASSERT_TRUE(altro.ApriTabellaLocks());
+        ASSERT_EQ(altro.StartLockFullRevoca(QStringLiteral("Ripristino"), {}, 1000), 0);
+        ASSERT_TRUE(altro.EndLockFullRevoca(false, 1000));
+        const QList<TVoceLock> voci = io->LeggiLocks(1000).value_or(QList<TVoceLock>());
+        const TVoceLock *v = TrovaVoceLock(voci, QStringLiteral("KEY_") + cf);
+        EXPECT_EQ(v != nullptr, c.Atteso == TStatoLock::Tenuto);
+        if (v)
+            EXPECT_GT(v->Sessione, 0);
+        EXPECT_EQ(altroPC->VerificaLock(ltKey, cf, 1000), c.Atteso);
+        altro.ChiudiTabellaLocks();
+        EXPECT_TRUE(altroPC->EndLockKey(cf, 1000));
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
 namespace {
 
 QStringList avvisiScritturaRifiutata;

@@ -92,9 +92,14 @@ QString dataOraTitolare(const QDateTime &d)
 QString descriviTitolare(const TTitolareArchivio &t, const QList<TVoceLock> &sessioni)
 {
     QString chi;
+    QDateTime dal = t.Dal;
     for (const TVoceLock &s : sessioni)
-        if (t.Processo > 0 && s.Processo == t.Processo && !(s.NomeUtente.isEmpty() && s.Computer.isEmpty()))
+        if (t.Processo > 0 && s.Processo == t.Processo && !(s.NomeUtente.isEmpty() && s.Computer.isEmpty())) {
             chi = s.NomeUtente + QStringLiteral(" - ") + s.Computer;
+            // the server shows a role the start of its own sessions only
+            if (!dal.isValid())
+                dal = s.Dal;
+        }
     if (chi.isEmpty())
         chi = t.Computer.isEmpty() ? QStringLiteral("computer non indicato dal server") : t.Computer;
     QStringList parti;
@@ -102,9 +107,9 @@ QString descriviTitolare(const TTitolareArchivio &t, const QList<TVoceLock> &ses
         parti << QStringLiteral("programma ") + t.Programma;
     if (t.Processo > 0)
         parti << QStringLiteral("processo ") + QString::number(t.Processo);
-    if (!t.Ruolo.isEmpty() || t.Dal.isValid())
+    if (!t.Ruolo.isEmpty() || dal.isValid())
         parti << QStringLiteral("collegato") + (t.Ruolo.isEmpty() ? QString() : QStringLiteral(" come ") + t.Ruolo) +
-                     (t.Dal.isValid() ? QStringLiteral(" dal ") + dataOraTitolare(t.Dal) : QString());
+                     (dal.isValid() ? QStringLiteral(" dal ") + dataOraTitolare(dal) : QString());
     if (t.TransazioneDal.isValid())
         parti << QStringLiteral("salvataggio aperto dal ") + dataOraTitolare(t.TransazioneDal);
     return parti.isEmpty() ? chi : chi + QStringLiteral(" (") + parti.join(QStringLiteral(", ")) + u')';
@@ -181,6 +186,33 @@ void attendiArchivio(const QString &NomeDatabase, TLocks &Blocco, const std::fun
           << QStringLiteral("Ripetere il ripristino quando il salvataggio è terminato; se quella postazione non risponde, chiudere il "
                             "programma su di essa.");
     throw EArchivioTenuto(righe);
+}
+
+// The connections the server left without computer or time, completed from the session of their
+// process in the lock store; a number two sessions share names neither.
+void completaDalleSessioni(TListaUtentiConnessi &Lista, const QList<TVoceLock> &Sessioni)
+{
+    for (TUtenteConnesso &u : Lista) {
+        if (!u.HostName.isEmpty() && u.Dal.isValid())
+            continue;
+        bool ok = false;
+        const qint64 processo = u.HostProcess.toLongLong(&ok);
+        if (!ok || processo <= 0)
+            continue;
+        const TVoceLock *trovata = nullptr;
+        int trovate = 0;
+        for (const TVoceLock &s : Sessioni)
+            if (s.Processo == processo) {
+                trovata = &s;
+                ++trovate;
+            }
+        if (trovate != 1)
+            continue;
+        if (u.HostName.isEmpty())
+            u.HostName = trovata->Computer;
+        if (!u.Dal.isValid())
+            u.Dal = trovata->Dal;
+    }
 }
 
 const QRegularExpression &formaNomeBackup()
@@ -334,51 +366,13 @@ TLimitiRipristino &LimitiRipristino()
     return limiti;
 }
 
-bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
+namespace {
+
+// Why a restore was not done, said to the user: the exception in flight.
+void mostraRipristinoNonEseguito(const QString &NomeDatabase, const QString &BackupFile)
 {
-    if (!UniDBConnesso())
-        return false;
-    const bool corrente = NomeDatabase.compare(UniDB->Database(), Qt::CaseInsensitive) == 0;
-    bool esito = false;
-    bool disconnesso = false;
-    std::unique_ptr<TLocks> blocco;
-    const auto rilascia = qScopeGuard([&] {
-        if (blocco) {
-            // the keys taken go back to their holders unless the archive was replaced
-            if (!blocco->EndLockFullRevoca(esito, 1000))
-                qCWarning(lcSQL).noquote() << "Ripristino: blocchi delle altre postazioni non restituiti," << NomeDatabase;
-            // closed, its session ends: a lock not released goes with it
-            blocco->ChiudiTabellaLocks();
-        }
-    });
-    QStringList mantenute;
     try {
-        // Whose backup it is, whole and sound, before anything is touched.
-        const TDialetto &dialetto = UniDB->Dialetto();
-        ControllaIdentitaBackup(BackupFile, LeggiIdentitaBackup(BackupFile), IdentitaBackup(NomeDatabase, dialetto.FormatoBackup()));
-        // in this run's own folder, which the next start clears if this run is killed
-        QTemporaryDir lavoro(CartellaTempEsecuzione() + QStringLiteral("ripristino-XXXXXX"));
-        if (!lavoro.isValid())
-            throw EEccezione(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
-        const QString copia = lavoro.filePath(QStringLiteral("copia"));
-        EstraiCopiaBackup(BackupFile, copia);
-        dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
-        blocco = escludiAltrePostazioni(NomeDatabase);
-        if (!blocco)
-            return false;
-        if (corrente) {
-            if (!DisconnettiDatabase())
-                return false;
-            disconnesso = true;
-        }
-        QSqlDatabase db = UniDB->Connessione();
-        TOpzioniRipristino opzioni;
-        opzioni.RigaMassima = LimitiRipristino().RigaMassima;
-        opzioni.Attesa = [&](const std::function<std::optional<QList<TTitolareArchivio>>()> &prova) {
-            attendiArchivio(NomeDatabase, *blocco, prova);
-        };
-        mantenute = dialetto.RestoreArchivio(db, UniDB->Parametri(), NomeDatabase, copia, opzioni);
-        esito = true;
+        throw;
     } catch (const EBackupRifiutato &e) {
         ViewMessaggio(e.Righe(), QString(), tmErrore);
     } catch (const EArchivioTenuto &e) {
@@ -420,6 +414,79 @@ bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
             ViewEccezione(QStringLiteral("RestoreDatabase"),
                           {QStringLiteral("Nome database: ") + NomeDatabase, QStringLiteral("Backup file: ") + BackupFile});
     }
+}
+
+} // namespace
+
+bool RestoreDatabase(const QString &NomeDatabase, const QString &BackupFile)
+{
+    if (!UniDBConnesso())
+        return false;
+    const bool corrente = NomeDatabase.compare(UniDB->Database(), Qt::CaseInsensitive) == 0;
+    bool esito = false;
+    bool disconnesso = false;
+    std::unique_ptr<TLocks> blocco;
+    // The keys taken go back to their holders unless the archive was replaced, before this user is
+    // told anything (the others' saves wait meanwhile). A restore that failed first gives back the
+    // room it took beside the archive: on a full disk the lock store cannot be written either.
+    const auto restituisci = [&] {
+        if (!blocco)
+            return;
+        const std::unique_ptr<TLocks> b = std::move(blocco);
+        if (!esito)
+            UniDB->Dialetto().LiberaSpazioRipristino(UniDB->Parametri(), NomeDatabase);
+        // Not given back now, they go back at the next visit of the store by any workstation
+        // once this session is closed, unless the archive may have been replaced.
+        if (!b->EndLockFullRevoca(esito, 1000))
+            qCWarning(lcSQL).noquote() << "Ripristino: blocchi delle altre postazioni non restituiti," << NomeDatabase;
+        // closed, its session ends: a lock not released goes with it
+        b->ChiudiTabellaLocks();
+    };
+    const auto rilascia = qScopeGuard(restituisci);
+    QStringList mantenute;
+    try {
+        // Whose backup it is, whole and sound, before anything is touched.
+        const TDialetto &dialetto = UniDB->Dialetto();
+        ControllaIdentitaBackup(BackupFile, LeggiIdentitaBackup(BackupFile), IdentitaBackup(NomeDatabase, dialetto.FormatoBackup()));
+        // in this run's own folder, which the next start clears if this run is killed
+        QTemporaryDir lavoro(CartellaTempEsecuzione() + QStringLiteral("ripristino-XXXXXX"));
+        if (!lavoro.isValid())
+            throw EEccezione(QStringLiteral("Cartella temporanea non disponibile: ") + lavoro.errorString());
+        const QString copia = lavoro.filePath(QStringLiteral("copia"));
+        EstraiCopiaBackup(BackupFile, copia);
+        dialetto.VerificaBackup(UniDB->Parametri(), NomeDatabase, copia);
+        blocco = escludiAltrePostazioni(NomeDatabase);
+        if (!blocco)
+            return false;
+        if (corrente) {
+            if (!DisconnettiDatabase())
+                return false;
+            disconnesso = true;
+        }
+        QSqlDatabase db = UniDB->Connessione();
+        TOpzioniRipristino opzioni;
+        opzioni.RigaMassima = LimitiRipristino().RigaMassima;
+        opzioni.Attesa = [&](const std::function<std::optional<QList<TTitolareArchivio>>()> &prova) {
+            attendiArchivio(NomeDatabase, *blocco, prova);
+        };
+        opzioni.Sostituisce = [&] {
+            if (blocco->SegnaSostituzione(3000))
+                return;
+            if (blocco->DiscoPieno())
+                throw EEccezione(QStringLiteral("Archivio dei blocchi non aggiornato: ") + blocco->NomeTabellaLocks());
+            throw EArchivioTenuto({QStringLiteral("Il ripristino dell'archivio ") + NomeDatabase +
+                                       QStringLiteral(" non è stato eseguito: l'archivio dei blocchi non risponde e le altre postazioni "
+                                                      "potrebbero salvare durante il ripristino."),
+                                   QStringLiteral("L'archivio non è stato modificato."), QString(),
+                                   QStringLiteral("Ripetere il ripristino più tardi.")});
+        };
+        mantenute = dialetto.RestoreArchivio(db, UniDB->Parametri(), NomeDatabase, copia, opzioni);
+        esito = true;
+    } catch (...) {
+        restituisci();
+        mostraRipristinoNonEseguito(NomeDatabase, BackupFile);
+    }
+    restituisci();
     if (disconnesso && !ConnettiDatabase(NomeDatabase))
         return false;
     if (esito && !mantenute.isEmpty())
@@ -467,6 +534,11 @@ TListaUtentiConnessi GetListaUtentiConnessi()
                 lista << TUtenteConnesso{v.Computer.isEmpty() ? QStringLiteral("Altra postazione") : v.Computer,
                                          v.Applicazione.isEmpty() ? QStringLiteral("nessun dato in uso") : v.Applicazione,
                                          QStringLiteral("sessione ") + QString::number(v.Sessione), v.NomeUtente, v.Dal};
+        } else if (Locks) {
+            // The server shows a role the address and the start of its own sessions only: another
+            // workstation's process is named by the session its program recorded in the lock
+            // store (its computer, since when), when one process alone has that number.
+            completaDalleSessioni(lista, Locks->AltreSessioni(3000).value_or(QList<TVoceLock>()));
         }
         return lista;
     } catch (...) {

@@ -58,9 +58,12 @@ struct TTitolareArchivio {
 // in an open transaction: Prova tries once to take it and answers nullopt when taken, else who
 // holds it (an empty list when the backend cannot tell); Attesa returns once it is taken and raises
 // to give up, the archive left as it was. RigaMassima is the longest row of a backup's table, in
-// bytes: a row is held in memory while it is loaded.
+// bytes: a row is held in memory while it is loaded. Sostituisce runs last before the archive is
+// replaced, the copy loaded and nothing left but the commit: it raises to stop the restore there,
+// the archive left as it was.
 struct TOpzioniRipristino {
     std::function<void(const std::function<std::optional<QList<TTitolareArchivio>>()> &Prova)> Attesa;
+    std::function<void()> Sostituisce;
     qint64 RigaMassima = qint64{64} * 1024 * 1024;
 };
 
@@ -220,6 +223,13 @@ public:
     // RestoreArchivio answers the tables of the archive the copy does not hold, kept as they were.
     virtual QStringList RestoreArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, const QString &copia,
                                         const TOpzioniRipristino &Opzioni) const = 0;
+    // Gives back the room a restore that failed took beside the archive (a log it grew); what
+    // cannot be given back stays, with a note in the log.
+    virtual void LiberaSpazioRipristino(const TDBParams &params, const QString &archivio) const
+    {
+        Q_UNUSED(params)
+        Q_UNUSED(archivio)
+    }
     // Gives the room of deleted rows back (outside any transaction).
     virtual void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const = 0;
 

@@ -472,6 +472,8 @@ QStringList TDialettoPostgres::RestoreArchivio(QSqlDatabase &db, const TDBParams
             if (!massimo.isEmpty() && massimo[0][0].toLongLong() >= 1)
                 LeggiRighe(db, QStringLiteral("select setval(cast(? as regclass), ?, true)"), {sequenza, massimo[0][0].toLongLong()});
         }
+        if (Opzioni.Sostituisce)
+            Opzioni.Sostituisce();
     });
     return mantenute;
 }

@@ -84,6 +84,7 @@ public:
     QStringList ProprietaServer(QSqlDatabase &db) const override;
     QList<TVistaServer> VisteServer() const override;
     int IdProcesso(QSqlDatabase &db) const override;
+    void LiberaSpazioRipristino(const TDBParams &params, const QString &archivio) const override;
     TListaUtentiConnessi UtentiConnessi(QSqlDatabase &db, const TDBParams &params) const override;
     bool CollazioneCorretta(QSqlDatabase &db, const TDBParams &params, const QString &archivio) const override;
     qint64 DimensioneArchivio(QSqlDatabase &db, const TDBParams &params, const QString &archivio, bool Registro) const override;

@@ -7,6 +7,7 @@
 
 #include "database/core/dialetti/dialettosqlite.h"
 #include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/monitorsql.h"
 #include "database/core/backup/filebackup.h"
 #include "foundation/core/sistema/processi.h"
 
@@ -19,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
@@ -91,11 +93,17 @@ public:
     TBackupPagine &operator=(const TBackupPagine &) = delete;
     // One step of Pagine pages; the library's code.
     int Passo(int Pagine) { return sqlite3_backup_step(m_b, Pagine); }
-    // Every page left, giving way to the windows; raises unless the backup is done.
-    void Completa(const QString &file)
+    // Every page left, giving way to the windows; raises unless the backup is done. PrimaDellUltimo
+    // runs once before the last step, which writes what is left and commits.
+    void Completa(const QString &file, const std::function<void()> &PrimaDellUltimo = {})
     {
         int rc = SQLITE_OK;
+        bool ultimo = !PrimaDellUltimo;
         do {
+            if (!ultimo && sqlite3_backup_remaining(m_b) <= 256) {
+                ultimo = true;
+                PrimaDellUltimo();
+            }
             rc = Passo(256);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
                 sqlite3_sleep(50);
@@ -314,6 +322,13 @@ QStringList TDialettoSQLite::RestoreArchivio(QSqlDatabase &, const TDBParams &pa
     TConnessioneRaw da(copia, SQLITE_OPEN_READWRITE, m_attesaBlocco);
     // the archive is waited for by the restore's own wait, not inside the library
     TConnessioneRaw a(destinazione, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 0);
+    // The archive's log emptied first where nobody is reading (else left as it is): a copy that
+    // fails leaves in it only its own pages, which LiberaSpazioRipristino gives back without
+    // writing the archive. Few pages held in memory: the copy's pages reach the log as they come,
+    // and a full disk stops it before its last step, the one that replaces the archive.
+    // (the connection finds the log at its first reading)
+    sqlite3_exec(a.Db(), "select count(*) from sqlite_master; pragma wal_checkpoint(truncate)", nullptr, nullptr, nullptr);
+    sqlite3_exec(a.Db(), "pragma cache_size = 64", nullptr, nullptr, nullptr);
     const auto copiaNellArchivio = [&] {
         // One write transaction of the archive: stopped or failed (a full disk), it is as it was.
         // Its first step copies nothing and takes the write lock, which a workstation inside its
@@ -334,12 +349,28 @@ QStringList TDialettoSQLite::RestoreArchivio(QSqlDatabase &, const TDBParams &pa
         }
         // The copy changed by another connection: the backup starts over from its first page.
         const QStringList mantenute = aggiungiTabelleMancanti(copia, destinazione, m_attesaBlocco);
-        backup.Completa(destinazione);
+        backup.Completa(destinazione, Opzioni.Sostituisce);
         return mantenute;
     };
     const QStringList mantenute = copiaNellArchivio();
     sqlite3_exec(a.Db(), "pragma journal_mode = wal", nullptr, nullptr, nullptr);
     return mantenute;
+}
+
+void TDialettoSQLite::LiberaSpazioRipristino(const TDBParams &params, const QString &archivio) const
+{
+    // The pages of a copy stopped midway stay in the archive's log, which keeps its size: emptied
+    // back into the archive, the log is cut to nothing.
+    const QString file = FileArchivio(params, archivio);
+    if (!QFileInfo::exists(file + QStringLiteral("-wal")))
+        return;
+    try {
+        TConnessioneRaw c(FileDaAprire(file, archivio), SQLITE_OPEN_READWRITE, m_attesaBlocco);
+        if (sqlite3_exec(c.Db(), "select count(*) from sqlite_master; pragma wal_checkpoint(truncate)", nullptr, nullptr, nullptr) != SQLITE_OK)
+            qCWarning(lcSQL).noquote() << "Ripristino: registro dell'archivio non svuotato," << c.errore(file);
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Ripristino: registro dell'archivio non svuotato," << e.Messaggio();
+    }
 }
 
 void TDialettoSQLite::CompattaArchivio(QSqlDatabase &db, const QStringList &) const

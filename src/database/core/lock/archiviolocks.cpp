@@ -33,6 +33,10 @@ const QString Colonne = QStringLiteral(
     "archivio varchar(128) not null, unique (archivio, sezione)");
 const QString ColonneConcessioni =
     QStringLiteral("archivio varchar(128) not null, sezione varchar(400) not null, ultima bigint not null, primary key (archivio, sezione)");
+const QString ColonneSessioniPostgres = QStringLiteral(
+    "create table if not exists redditi_locks.sessioni (archivio varchar(128) not null, sessione bigint not null, "
+    "nomeutente varchar(256), computer varchar(256), applicazione varchar(256), processo bigint, inizio varchar(32), "
+    "primary key (archivio, sessione))");
 
 qint64 nuovoToken()
 {
@@ -41,8 +45,10 @@ qint64 nuovoToken()
 
 class TArchivioLocksPostgres : public TArchivioLocks {
 public:
-    TArchivioLocksPostgres(const TDBParams &params, const QString &archivio)
-        : TArchivioLocks(archivio, QStringLiteral("redditi_locks.locks"), QStringLiteral("redditi_locks.concessioni")), m_params(params)
+    TArchivioLocksPostgres(const TDBParams &params, const QString &archivio, const TVoceLock &chi)
+        : TArchivioLocks(archivio, QStringLiteral("redditi_locks.locks"), QStringLiteral("redditi_locks.concessioni"),
+                         QStringLiteral("redditi_locks.sessioni"), true, chi),
+          m_params(params)
     {
     }
     void Apri() override
@@ -61,6 +67,7 @@ public:
         if (m_sessione == 0)
             throw EErroreDatabase(QStringLiteral("Sessione dei lock non disponibile"));
         marcaArchivio(db);
+        registraSessione();
     }
     bool Vivo() override
     {
@@ -90,6 +97,8 @@ public:
         if (!condivisa.isEmpty() && condivisa[0][0].toBool()) {
             m_sessione = sessione;
             marcaArchivio(db);
+            // its row may have gone while it was cut off
+            registraSessione();
             return;
         }
         Apri();
@@ -145,12 +154,25 @@ protected:
         LeggiRighe(db, QStringLiteral("select pg_advisory_lock_shared(?, hashtext(?) & 2147483647)"), {ClasseArchivi, m_archivio});
     }
     // The lock tables, made once for the office server (one query when they are there).
-    static void creaTabelle(QSqlDatabase &db)
+    void creaTabelle(QSqlDatabase &db)
     {
         const auto presenti = LeggiRighe(db, QStringLiteral("select to_regclass('redditi_locks.locks') is not null and "
-                                                            "to_regclass('redditi_locks.concessioni') is not null"));
-        if (!presenti.isEmpty() && presenti[0][0].toBool())
+                                                            "to_regclass('redditi_locks.concessioni') is not null, "
+                                                            "to_regclass('redditi_locks.sessioni') is not null"));
+        m_sessioni = QStringLiteral("redditi_locks.sessioni");
+        if (!presenti.isEmpty() && presenti[0][0].toBool() && presenti[0][1].toBool())
             return;
+        if (!presenti.isEmpty() && presenti[0][0].toBool()) {
+            // Locks made by an earlier version: the sessions' table is the owner's to add (a
+            // workstation's role may not); until then the sessions go unrecorded.
+            try {
+                EseguiDiretto(db, ColonneSessioniPostgres);
+            } catch (const EErroreDatabase &e) {
+                qCWarning(lcSQL).noquote() << "Locks: sessioni non registrate:" << e.Messaggio();
+                m_sessioni.clear();
+            }
+            return;
+        }
         // Several programs may create the table at once: the creation is serialised.
         EseguiDiretto(db, QStringLiteral("select pg_advisory_lock(hashtext('redditi_locks')::bigint)"));
         try {
@@ -159,6 +181,7 @@ protected:
                                   Colonne + QLatin1Char(')'));
             EseguiDiretto(db, QStringLiteral("create table if not exists redditi_locks.concessioni (") + ColonneConcessioni +
                                   QLatin1Char(')'));
+            EseguiDiretto(db, ColonneSessioniPostgres);
         } catch (...) {
             LeggiRighe(db, QStringLiteral("select pg_advisory_unlock(hashtext('redditi_locks')::bigint)"));
             throw;
@@ -197,8 +220,8 @@ private:
 class TArchivioLocksSQLite : public TArchivioLocks {
 public:
     TArchivioLocksSQLite(const TDBParams &params, const QString &archivio, const TVoceLock &chi)
-        : TArchivioLocks(archivio, QStringLiteral("locks"), QStringLiteral("concessioni")),
-          m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks")), m_nomeArchivio(archivio), m_chi(chi)
+        : TArchivioLocks(archivio, QStringLiteral("locks"), QStringLiteral("concessioni"), QStringLiteral("sessioni"), false, chi),
+          m_file(TDialettoSQLite::FileArchivio(params, archivio) + QStringLiteral(".locks")), m_nomeArchivio(archivio)
     {
     }
     ~TArchivioLocksSQLite() override { chiudiSessioni(); }
@@ -291,18 +314,6 @@ public:
         std::sort(vive.begin(), vive.end());
         return vive;
     }
-    QHash<qint64, TVoceLock> SessioniRegistrate() override
-    {
-        QSqlDatabase db = connessione();
-        QHash<qint64, TVoceLock> sessioni;
-        for (const QVariantList &r :
-             LeggiRighe(db, QStringLiteral("select sessione, nomeutente, computer, applicazione, processo, inizio from sessioni")))
-            sessioni.insert(r[0].toLongLong(), TVoceLock{{}, r[1].toString(), r[2].toString(), {}, r[3].toString(), {}, {}, false,
-                                                        r[0].toLongLong(), 0, r[4].toLongLong(),
-                                                        QDateTime::fromString(r[5].toString(), Qt::ISODate)});
-        return sessioni;
-    }
-
 protected:
     bool provaMutex() override { return true; }  // the immediate transaction is the mutex
     bool sessioneViva(qint64 sessione) override
@@ -312,29 +323,6 @@ protected:
     }
 
 private:
-    // Who holds the session, so that the other workstations can name it even while it holds no
-    // lock; the rows of the sessions gone are cleared meanwhile. Only a name: a failure is logged.
-    void registraSessione()
-    {
-        if (!Acquisisci(20)) {
-            qCWarning(lcSQL).noquote() << "Locks: sessione non registrata, archivio dei blocchi occupato:" << m_file;
-            return;
-        }
-        try {
-            QSqlDatabase db = connessione();
-            for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select sessione from sessioni")))
-                if (!sessioneViva(r[0].toLongLong()))
-                    EseguiDiretto(db, QStringLiteral("delete from sessioni where sessione = ?"), {r[0]});
-            EseguiDiretto(db, QStringLiteral("insert or replace into sessioni (sessione, nomeutente, computer, applicazione, processo, inizio) "
-                                             "values (?, ?, ?, ?, ?, ?)"),
-                          {m_sessione, m_chi.NomeUtente, m_chi.Computer, m_chi.Applicazione, QCoreApplication::applicationPid(),
-                           QDateTime::currentDateTime().toString(Qt::ISODate)});
-            Rilascia(true);
-        } catch (const EErroreDatabase &e) {
-            Rilascia(false);
-            qCWarning(lcSQL).noquote() << "Locks: sessione non registrata:" << e.Messaggio();
-        }
-    }
     static struct flock byte(qint64 posizione, short tipo)
     {
         struct flock b = {};
@@ -352,7 +340,6 @@ private:
     }
 
     QString m_file, m_nomeArchivio;
-    TVoceLock m_chi;
     int m_fd = -1;
 };
 
@@ -362,15 +349,64 @@ std::unique_ptr<TArchivioLocks> TArchivioLocks::Crea(const TDBParams &params, co
 {
     const QString archivio = NomeDatabase.toLower();
     if (params.Backend == TBackend::PostgreSQL)
-        return std::make_unique<TArchivioLocksPostgres>(params, archivio);
+        return std::make_unique<TArchivioLocksPostgres>(params, archivio, Chi);
     return std::make_unique<TArchivioLocksSQLite>(params, NomeDatabase, Chi);
 }
 
-TArchivioLocks::TArchivioLocks(QString archivio, QString tabella, QString concessioni)
+TArchivioLocks::TArchivioLocks(QString archivio, QString tabella, QString concessioni, QString sessioni, bool PerArchivio, TVoceLock Chi)
     : m_archivio(std::move(archivio)), m_tabella(std::move(tabella)),
-      m_concessioni(std::move(concessioni)),
+      m_concessioni(std::move(concessioni)), m_sessioni(std::move(sessioni)), m_sessioniPerArchivio(PerArchivio), m_chi(std::move(Chi)),
       m_nomeConnessione(QStringLiteral("Locks-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+}
+
+void TArchivioLocks::registraSessione()
+{
+    if (m_sessioni.isEmpty())
+        return;
+    if (!Acquisisci(20)) {
+        qCWarning(lcSQL).noquote() << "Locks: sessione non registrata, archivio dei blocchi occupato:" << NomeTabella();
+        return;
+    }
+    try {
+        QSqlDatabase db = connessione();
+        const QString archivio = m_sessioniPerArchivio ? QStringLiteral("archivio = ? and ") : QString();
+        const QVariantList valoreArchivio = m_sessioniPerArchivio ? QVariantList{m_archivio} : QVariantList();
+        for (const QVariantList &r : LeggiRighe(db, QStringLiteral("select sessione from ") + m_sessioni +
+                                                        (m_sessioniPerArchivio ? QStringLiteral(" where archivio = ?") : QString()),
+                                                valoreArchivio))
+            if (r[0].toLongLong() == m_sessione || !sessioneViva(r[0].toLongLong()))
+                EseguiDiretto(db, QStringLiteral("delete from ") + m_sessioni + QStringLiteral(" where ") + archivio +
+                                      QStringLiteral("sessione = ?"),
+                              valoreArchivio + QVariantList{r[0]});
+        EseguiDiretto(db, QStringLiteral("insert into ") + m_sessioni +
+                              (m_sessioniPerArchivio ? QStringLiteral(" (archivio, ") : QStringLiteral(" (")) +
+                              QStringLiteral("sessione, nomeutente, computer, applicazione, processo, inizio) values (") +
+                              (m_sessioniPerArchivio ? QStringLiteral("?, ") : QString()) + QStringLiteral("?, ?, ?, ?, ?, ?)"),
+                      valoreArchivio + QVariantList{m_sessione, m_chi.NomeUtente, m_chi.Computer, m_chi.Applicazione,
+                                                    QCoreApplication::applicationPid(),
+                                                    QDateTime::currentDateTime().toString(Qt::ISODate)});
+        Rilascia(true);
+    } catch (const EErroreDatabase &e) {
+        Rilascia(false);
+        qCWarning(lcSQL).noquote() << "Locks: sessione non registrata:" << e.Messaggio();
+    }
+}
+
+QHash<qint64, TVoceLock> TArchivioLocks::SessioniRegistrate()
+{
+    QHash<qint64, TVoceLock> sessioni;
+    if (m_sessioni.isEmpty())
+        return sessioni;
+    QSqlDatabase db = connessione();
+    for (const QVariantList &r :
+         LeggiRighe(db, QStringLiteral("select sessione, nomeutente, computer, applicazione, processo, inizio from ") + m_sessioni +
+                            (m_sessioniPerArchivio ? QStringLiteral(" where archivio = ?") : QString()),
+                    m_sessioniPerArchivio ? QVariantList{m_archivio} : QVariantList()))
+        sessioni.insert(r[0].toLongLong(), TVoceLock{{}, r[1].toString(), r[2].toString(), {}, r[3].toString(), {}, {}, false,
+                                                    r[0].toLongLong(), 0, r[4].toLongLong(),
+                                                    QDateTime::fromString(r[5].toString(), Qt::ISODate)});
+    return sessioni;
 }
 
 TArchivioLocks::~TArchivioLocks()
@@ -479,12 +515,22 @@ QList<TVoceLock> TArchivioLocks::Leggi(const QStringList &Sezioni)
             continue;
         (sessioneViva(sessione) ? vive : morte) << sessione;
     }
-    if (morte.isEmpty())
-        return voci;
-    for (qint64 s : std::as_const(morte))
-        EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sessione in (?, ?)"),
-                      {m_archivio, s, -s});
-    voci.removeIf([&](const TVoceLock &v) { return morte.contains(qAbs(v.Sessione)); });
+    if (!morte.isEmpty()) {
+        for (qint64 s : std::as_const(morte))
+            EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sessione in (?, ?)"),
+                          {m_archivio, s, -s});
+        voci.removeIf([&](const TVoceLock &v) { return morte.contains(qAbs(v.Sessione)); });
+    }
+    // Rows a restore took, and no restore holds the archive: it is gone without ending. Unless it
+    // had begun to replace the archive, the archive is as it was and they go back to their holders.
+    const QString tutto = QStringLiteral("FULL_LOCK");
+    const bool prese = std::any_of(voci.cbegin(), voci.cend(), [](const TVoceLock &v) { return v.Sessione < 0; });
+    if (prese && !TrovaVoceLock(voci, tutto) && UltimaConcessione(tutto) >= 0) {
+        EseguiDiretto(db, QStringLiteral("update ") + m_tabella + QStringLiteral(" set sessione = -sessione where archivio = ? and sessione < 0"),
+                      {m_archivio});
+        for (TVoceLock &v : voci)
+            v.Sessione = qAbs(v.Sessione);
+    }
     return voci;
 }
 
@@ -509,11 +555,17 @@ qint64 TArchivioLocks::Scrivi(const TVoceLock &v, bool Nuova)
                           .value(0)
                           .value(0)
                           .toLongLong();
+    ImpostaConcessione(v.Sezione, id);
+    return id;
+}
+
+void TArchivioLocks::ImpostaConcessione(const QString &Sezione, qint64 Concessione)
+{
+    QSqlDatabase db = connessione();
     EseguiDiretto(db, QStringLiteral("insert into ") + m_concessioni +
                           QStringLiteral(" (archivio, sezione, ultima) values (?, ?, ?) "
                                          "on conflict (archivio, sezione) do update set ultima = excluded.ultima"),
-                  {m_archivio, v.Sezione, id});
-    return id;
+                  {m_archivio, Sezione, Concessione});
 }
 
 void TArchivioLocks::ScriviNuove(QList<TVoceLock> &Voci)
@@ -585,10 +637,7 @@ void TArchivioLocks::FineRevoca(const QStringList &Sezioni, qint64 Concessione, 
         }
         EseguiDiretto(db, QStringLiteral("delete from ") + m_tabella + QStringLiteral(" where archivio = ? and sezione = ? and sessione < 0"),
                       {m_archivio, s});
-        EseguiDiretto(db, QStringLiteral("insert into ") + m_concessioni +
-                              QStringLiteral(" (archivio, sezione, ultima) values (?, ?, ?) "
-                                             "on conflict (archivio, sezione) do update set ultima = excluded.ultima"),
-                      {m_archivio, s, -Concessione});
+        ImpostaConcessione(s, -Concessione);
     }
 }
 

@@ -6,6 +6,9 @@
 //    archive); updates are serialised by a transaction-scoped advisory lock on the archive name.
 //  - SQLite: the file "<archive>.sqlite.locks" next to the archive; updates are serialised by an
 //    immediate transaction.
+// Each holder also records its session (user, computer, program, process, since when), so that
+// the others can name it even while it holds no lock: the server shows a role only its own
+// sessions' addresses and times.
 // Every holder marks its session as alive (a session-scoped advisory lock on PostgreSQL, an
 // open-file-description lock on the file "<archive>.sqlite.locks-sessioni" with SQLite): both
 // vanish with the holder's process or connection, so the rows of a dead holder can be purged. On
@@ -103,11 +106,16 @@ public:
                      bool SoloCondivisa);
     // The id of the last grant of the section to anybody (0 when none is known).
     qint64 UltimaConcessione(const QString &Sezione);
+    // Inside the mutex: records Concessione as the last grant of the section.
+    void ImpostaConcessione(const QString &Sezione, qint64 Concessione);
     // Inside the mutex: takes the sections from their holders, whoever they are, for a restore:
     // their rows stay, their sessions negated, so that a holder can tell and never takes them back
     // as its own. FineRevoca ends it: Restituisci gives the rows back to their holders as they were;
     // otherwise they go and Concessione, negated, is recorded as their last grant (taken by a
-    // restore that replaced the archive).
+    // restore that replaced the archive). A restore that is about to replace the archive records
+    // the grant of its full lock negated: until then, a restore gone without ending (its program
+    // killed, or unable to write) left the archive as it was, and the rows it took go back to their
+    // holders at the next reading; after, they stay taken.
     void Revoca(const QStringList &Sezioni);
     void FineRevoca(const QStringList &Sezioni, qint64 Concessione, bool Restituisci);
     // The sessions of the other holders alive now, with locks or without (on the office server,
@@ -115,18 +123,26 @@ public:
     virtual std::optional<QList<qint64>> AltreSessioniVive() { return std::nullopt; }
     // Inside the mutex: the sessions the store records (holder, process, since when), by token;
     // empty where it records none.
-    virtual QHash<qint64, TVoceLock> SessioniRegistrate() { return {}; }
+    QHash<qint64, TVoceLock> SessioniRegistrate();
 
 protected:
-    TArchivioLocks(QString archivio, QString tabella, QString concessioni);
+    // Sessioni: the table of the sessions as written in the SQL, with a column archivio when
+    // PerArchivio (one table for every archive of the server); Chi: the holder it records.
+    TArchivioLocks(QString archivio, QString tabella, QString concessioni, QString sessioni, bool PerArchivio, TVoceLock Chi);
     QSqlDatabase connessione() const;
     virtual bool provaMutex() = 0;           // one attempt, inside the open transaction
     virtual bool sessioneViva(qint64 sessione) = 0;
     void creaConnessione(const QString &driver);
+    // Records this session, the rows of the sessions gone cleared meanwhile. Only a name: a
+    // failure is logged.
+    void registraSessione();
 
     QString m_archivio;
     QString m_tabella;  // as written in the SQL
     QString m_concessioni;  // the last grant of each section, as written in the SQL
+    QString m_sessioni;     // the sessions recorded, as written in the SQL; empty while there is none
+    bool m_sessioniPerArchivio = false;
+    TVoceLock m_chi;
     QString m_nomeConnessione;
     qint64 m_sessione = 0;
 };

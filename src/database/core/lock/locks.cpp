@@ -568,10 +568,15 @@ int TLocks::StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparm
     TVoceLock nuova{sezione, m_identita.NomeUtente, m_identita.Computer, m_identita.Sigla, m_identita.Applicazione, AnnoVoceLock, Info, false, 0};
     try {
         const int esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
-            QStringList revocate;
+            QStringList revocate, perse;
             for (const TVoceLock &v : std::as_const(voci)) {
                 if (v.Sessione == m_archivio->Sessione())
                     continue;
+                // left by a restore that began to replace the archive and never ended: lost
+                if (v.Sessione < 0) {
+                    perse << v.Sezione;
+                    continue;
+                }
                 const bool tutto = v.Sezione.compare(sezione, Qt::CaseInsensitive) == 0;
                 if (tutto || (!Risparmiate.contains(v.Sessione) && v.Sezione.startsWith(QLatin1String("TBL_"), Qt::CaseInsensitive))) {
                     if (Titolare)
@@ -581,9 +586,12 @@ int TLocks::StartLockFullRevoca(const QString &Info, const QSet<qint64> &Risparm
                 if (!Risparmiate.contains(v.Sessione))
                     revocate << v.Sezione;
             }
+            if (!perse.isEmpty())
+                m_archivio->FineRevoca(perse, -m_archivio->UltimaConcessione(sezione), false);
             nuova.Id = m_archivio->Scrivi(nuova, !TrovaVoceLock(voci, sezione));
             m_archivio->Revoca(revocate);
             m_revocate = revocate;
+            m_sostituzione = false;
             return 0;
         });
         if (esito == 0) {
@@ -607,12 +615,16 @@ bool TLocks::EndLockFullRevoca(bool Sostituito, int TimeOut)
         // in one visit: nobody sees the full lock gone before the keys are settled
         const bool esito = transazione(TimeOut, [&](QList<TVoceLock> &voci) {
                                m_archivio->FineRevoca(m_revocate, concessione, !Sostituito);
+                               // not replaced after all: what a restore gone leaves goes back
+                               if (m_sostituzione && !Sostituito)
+                                   m_archivio->ImpostaConcessione(sezione, concessione);
                                if (const TVoceLock *v = TrovaVoceLock(voci, sezione); v && v->Sessione == m_archivio->Sessione())
                                    m_archivio->Elimina(sezione);
                                return 0;
                            }) == 0;
         if (esito) {
             m_revocate.clear();
+            m_sostituzione = false;
             m_tenuti.remove(sezione);
             m_interrotte.remove(sezione);
         }
@@ -621,6 +633,31 @@ bool TLocks::EndLockFullRevoca(bool Sostituito, int TimeOut)
         ViewEccezione(QStringLiteral("EndLockFullRevoca"), {});
         return false;
     }
+}
+
+bool TLocks::SegnaSostituzione(int TimeOut)
+{
+    const QString sezione = SezioneLock(ltFull, QString());
+    const auto tenuta = m_tenuti.constFind(sezione);
+    if (tenuta == m_tenuti.cend())
+        return false;
+    const qint64 concessione = tenuta->Id;
+    bool segnata = false;
+    const int esito = transazione(
+        TimeOut,
+        [&](QList<TVoceLock> &voci) {
+            // still the full lock granted, under this session: the keys taken are still taken
+            const TVoceLock *v = TrovaVoceLock(voci, sezione);
+            if (!v || v->Id != concessione || v->Sessione != m_archivio->Sessione())
+                return 0;
+            m_archivio->ImpostaConcessione(sezione, -concessione);
+            segnata = true;
+            return 0;
+        },
+        {sezione});
+    if (esito == 0 && segnata)
+        m_sostituzione = true;
+    return esito == 0 && segnata;
 }
 
 std::optional<QList<TVoceLock>> TLocks::AltreSessioni(int TimeOut)

@@ -88,6 +88,13 @@ public:
     // their saves go on. Then the full lock is released. False when the store did not answer: the
     // keys stay taken (their saves refused) until their holders release them.
     bool EndLockFullRevoca(bool Sostituito, int TimeOut);
+    // Last before the archive is replaced under that full lock: records that the archive may be
+    // replaced from now on, so that the keys taken stay taken if the restore goes without ending.
+    // Until then a restore gone (its program killed, its locks not given back on a full disk) left
+    // the archive as it was, and the keys go back to their holders at the next visit of the store.
+    // False when the full lock was lost meanwhile or the store did not answer: the archive must not
+    // be replaced then.
+    bool SegnaSostituzione(int TimeOut);
     // The other holders alive now, one row each: a lock it holds, or only its Sessione when it
     // holds none. nullopt when the store could not be reached or cannot tell its sessions.
     std::optional<QList<TVoceLock>> AltreSessioni(int TimeOut);
@@ -151,6 +158,7 @@ private:
     QMap<QString, TVoceLock> m_tenuti;  // the locks this holder was granted, by section
     QHash<QString, TPerditaLock> m_interrotte;  // sections lost, and how, until granted again
     QStringList m_revocate;                      // the keys StartLockFullRevoca took
+    bool m_sostituzione = false;                 // SegnaSostituzione recorded since
     qint64 m_sessioneNota = 0;          // the session last held (taken again after a loss)
     qint64 m_sessioneMarcata = 0;       // the session the archive's connection marks
     std::unique_ptr<QTimer> m_controllo;
