@@ -130,6 +130,7 @@ private:
     bool m_lookupDaLeggere = false;  // read once the window is painted, or by the first operation
     bool m_skipEventEditDich = false;  // leaving the declarant box does not validate it
     bool m_rifiutato = false;          // the last validation refused the box text below
+    bool m_pannelloSospeso = false;    // the sections gave way while another declarant is opened
     QString m_testoRifiutato;
     // The marker of a section's state (the legend's too), drawn once per colour.
     const QIcon &iconaStato(int Indice);

@@ -206,6 +206,8 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
     }
     if (t.compare(PrgConf.CurrDich.CodFiscEsteso, Qt::CaseInsensitive) == 0)
         return true;
+    if (PrimaDelCambio)
+        PrimaDelCambio();
     if (!RilasciaDichiarante())
         return false;
     PulisciAppunti();
