@@ -676,6 +676,8 @@ TEST_F(DbMainForm, DichiaranteTenutoAltroveMaiDisegnatoVuoto)
     };
 
     // Enter in the box, over the sections of another declarant
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi S.a.s.\")")
+                                              .arg(GetNomeTabellaRes(3), CfSocieta2)));
     form->ImpostaDichiarante(CfSocieta2);
     ASSERT_TRUE(form->ConvalidaDichiarante(true, true));
     ASSERT_TRUE(form->PannelloQuadriVisibile());

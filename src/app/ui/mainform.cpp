@@ -276,12 +276,13 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         VisualizzaStatusBarMain(false);
     };
     m_sessione.DopoLaMaschera = [this] { MostraPannelloQuadri(); };
-    // A declarant being opened is not drawn before it is read: while it is locked (waiting, maybe,
-    // for another workstation) the welcome page stands in for the sections of the one left.
-    m_sessione.PrimaDelCambio = [this] {
+    // A declarant being opened is not drawn before it is read: while its lock is taken (waiting,
+    // maybe, for another workstation) the welcome page stands in for its sections.
+    m_sessione.PrimaDelBlocco = [this] {
         if (!PannelloQuadriVisibile())
             return;
         m_pannelloSospeso = true;
+        m_fuocoSospeso = QApplication::focusWidget();
         m_pannello->setVisible(false);
         m_header->setVisible(false);
         m_benvenuto->setVisible(true);
@@ -508,6 +509,8 @@ bool TMainForm::eseguiSuiBox(const std::function<bool()> &Operazione)
             m_benvenuto->setVisible(false);
             m_header->setVisible(true);
             m_pannello->setVisible(true);
+            if (m_fuocoSospeso && m_fuocoSospeso->isVisible())
+                m_fuocoSospeso->setFocus();
         } else {
             // refused (its lock held elsewhere, say): back to where a declarant is chosen
             NascondiPannelloQuadri();

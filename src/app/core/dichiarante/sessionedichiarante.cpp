@@ -206,8 +206,6 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
     }
     if (t.compare(PrgConf.CurrDich.CodFiscEsteso, Qt::CaseInsensitive) == 0)
         return true;
-    if (PrimaDelCambio)
-        PrimaDelCambio();
     if (!RilasciaDichiarante())
         return false;
     PulisciAppunti();
@@ -276,6 +274,8 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         TestoDichiarante.clear();
         return false;
     }
+    if (PrimaDelBlocco)
+        PrimaDelBlocco();
     if (!StartLock(reale, ltShareKey, InfoLockStatoQuadri, true)) {
         svuotaCorrente();
         AggiornaIntestazione();

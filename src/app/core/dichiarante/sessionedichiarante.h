@@ -36,9 +36,9 @@ public:
     std::function<void()> PrimaDellaMaschera, DopoLaMaschera;
     // The current declarant or its state changed: header, tree, verified box, memo.
     std::function<void()> Cambiato;
-    // Another declarant is about to be opened: the one shown is released first, and the new one is
-    // current only once locked and read (the view shows no sections meanwhile).
-    std::function<void()> PrimaDelCambio;
+    // The lock of the declarant being opened is about to be taken, waiting, maybe, for another
+    // workstation: the view shows none of its sections until it is granted and read.
+    std::function<void()> PrimaDelBlocco;
     // Texts of the sections whose state is "R", in tree order (the tree model answers).
     std::function<QStringList(const QString &StatoSQ)> QuadriDaRivedere;
     // The way of the session's events to the edition: the main window's DoHandleEvent; without a
