@@ -7,6 +7,7 @@
 
 #include "database/core/connessione/unidb.h"
 #include "database/core/lock/locks.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/ui/dialoghi/taskdialogform.h"
@@ -338,5 +339,38 @@ TEST_F(DbRiavvioServer, SalvataggioConIBlocchiDopoUnRiavvioEConIlServerFermo)
     EXPECT_FALSE(tastiera.Mostrati[0].contains(QStringLiteral("Nome componente"))) << tastiera.Mostrati[0].toStdString();
     EXPECT_FALSE(tastiera.Mostrati[0].contains(QStringLiteral("Tipo operazione"))) << tastiera.Mostrati[0].toStdString();
     EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
+// The program closed while the server is down: one question about the lost connection, and after
+// "Annulla" the way out (the declarant left, the recent list kept, the locks given back) asks
+// nothing more.
+TEST_F(DbRiavvioServer, UnaChiusuraConIlServerFermoChiedeUnaVolta)
+{
+    ASSERT_NO_FATAL_FAILURE(connetti(false));
+    ASSERT_TRUE(InitLocks(UniDB->Database())) << host.TestiUniti().toStdString();
+    const auto fine = qScopeGuard([] {
+        FreeLocks();
+        ApplicazioneInChiusura = false;
+    });
+    TSessioneDichiarante sessione;
+    ASSERT_TRUE(cluster->Ferma());
+    TTastieraDialoghi tastiera;
+    tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Secondo);
+    // as the main window's close and the program's end run them
+    const auto passo = [&](const char *Nome, const std::function<void()> &Passo) {
+        try {
+            Passo();
+        } catch (...) {
+            ADD_FAILURE() << Nome << ": " << tastiera.Mostrati.join(u'|').toStdString();
+        }
+    };
+    UniDB->ImpostaInChiusura();
+    passo("ChiudiDichiarante", [&] { sessione.ChiudiDichiarante(); });
+    ApplicazioneInChiusura = true;
+    passo("DoneDichiarantiRecenti", [&] { sessione.DoneDichiarantiRecenti(); });
+    passo("FreeLocks", [] { FreeLocks(); });
+    EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_EQ(tastiera.Mostrati.size(), 1) << tastiera.Mostrati.join(u'|').toStdString();
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }

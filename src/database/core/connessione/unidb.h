@@ -101,6 +101,8 @@ public:
     // The user closes the program: a lost connection is asked about once, and after "Annulla"
     // what still runs on the way out fails without a word.
     void ImpostaInChiusura() { m_inChiusura = true; }
+    // Closing, the user gave the lost connection up: nothing more is asked, nothing reaches the server.
+    bool ConnessioneAbbandonata() const { return m_abbandonata; }
     // How many times the lost connection was opened again (a question it asked took the focus).
     int Riconnessioni() const { return m_riconnessioni; }
     // Called after the connection was opened again (the lock store marks it as its holder's).
