@@ -17,12 +17,15 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/ui/principale/ribbon.h"
 #include "foundation/ui/principale/ribbonhelpers.h"
+#include "database/core/connessione/unidb.h"
+#include "database/core/lock/attesalock.h"
 #include "support/attese.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -643,4 +646,84 @@ TEST_F(DbMainForm, ElencoDeiDichiarantiLettoDopoLaFinestra)
     EXPECT_TRUE(form->ConvalidaDichiarante(true, false));
     EXPECT_EQ(box()->count(), 2);
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+}
+
+// A declarant another workstation holds is never drawn as empty sections: while its lock is
+// awaited and after "Interrompi operazione", the window stands on the welcome page with the code
+// in the box, whether it was typed with Enter over another declarant's sections or opened by
+// "Compilazione" from the code the last session left in the box.
+TEST_F(DbMainForm, DichiaranteTenutoAltroveMaiDisegnatoVuoto)
+{
+    const QString esteso = CfSocieta + QStringLiteral("_1");
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, newstatus) values (\"%2\", \"R\")").arg(GetNomeTabellaRes(22), esteso)));
+    ASSERT_TRUE(UpdateStatusSQ(0, esteso));
+    const TDBParams &p = UniDB->Parametri();
+    TLocks altroPC(p, p.Database, {QStringLiteral("luigi"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Redditi")});
+    ASSERT_TRUE(altroPC.ApriTabellaLocks());
+    ASSERT_EQ(altroPC.StartLockShareKey(CfSocieta, InfoLockStatoQuadri, 1000), 0);
+    const auto fine = qScopeGuard([] { ImpostaFinestraAttesaLock(nullptr); });
+    struct TVisto {
+        bool Pannello = true, Benvenuto = false;
+    };
+    QList<TVisto> visti;
+    TMainForm *finestra = form.get();
+    const auto guarda = [&](TMainForm *f) {
+        ImpostaFinestraAttesaLock([&visti, f](TAttesaLock &a) {
+            a.Prova();
+            visti << TVisto{f->PannelloQuadriVisibile(), f->findChild<QWidget *>(QStringLiteral("Benvenuto"))->isVisible()};
+            return false;  // "Interrompi operazione"
+        });
+    };
+
+    // Enter in the box, over the sections of another declarant
+    ASSERT_TRUE(TArchivioDichiaranti::Sql(QStringLiteral("insert into %1 (key1, denominazi) values (\"%2\", \"Studio Verdi S.a.s.\")")
+                                              .arg(GetNomeTabellaRes(3), CfSocieta2)));
+    form->ImpostaDichiarante(CfSocieta2);
+    ASSERT_TRUE(form->ConvalidaDichiarante(true, true));
+    ASSERT_TRUE(form->PannelloQuadriVisibile());
+    guarda(finestra);
+    form->ImpostaDichiarante(esteso);
+    box()->setFocus();
+    QTest::keyClick(box(), Qt::Key_Return);
+    ASSERT_EQ(visti.size(), 1);
+    EXPECT_FALSE(visti[0].Pannello);
+    EXPECT_TRUE(visti[0].Benvenuto);
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+    EXPECT_FALSE(form->PannelloQuadriVisibile());
+    EXPECT_TRUE(form->findChild<QWidget *>(QStringLiteral("Benvenuto"))->isVisible());
+    EXPECT_EQ(form->TestoDichiarante(), esteso);
+    EXPECT_TRUE(box()->hasFocus());
+
+    // "Compilazione" from the welcome page of a new start, the box holding the last code
+    form.reset();
+    TShellQt shell;
+    ASSERT_TRUE(shell.CreaFinestraPrincipale());
+    shell.MostraFinestraPrincipale();
+    TMainForm *main = shell.FinestraPrincipale();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, LimiteAttesaMs));
+    auto *benvenuto = main->findChild<QAbstractButton *>(QStringLiteral("ApriCompilazione"));
+    ASSERT_NE(benvenuto, nullptr);
+    main->ImpostaDichiarante(esteso);
+    guarda(main);
+    QTest::mouseClick(benvenuto, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visti.size() == 2; }, LimiteAttesaMs));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(visti[1].Pannello);
+    EXPECT_TRUE(visti[1].Benvenuto);
+    EXPECT_TRUE(PrgConf.CurrDich.CodFiscEsteso.isEmpty());
+    EXPECT_FALSE(main->PannelloQuadriVisibile());
+    EXPECT_TRUE(benvenuto->isVisible());
+    EXPECT_EQ(main->TestoDichiarante(), esteso);
+
+    // freed, the same code opens with its true state
+    ImpostaFinestraAttesaLock(nullptr);
+    ASSERT_TRUE(altroPC.EndLockShareKey(CfSocieta, 1000));
+    main->EditDichiarante()->setFocus();
+    QTest::keyClick(main->EditDichiarante(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PrgConf.CurrDich.CodFiscEsteso, esteso);
+    EXPECT_TRUE(main->PannelloQuadriVisibile());
+    EXPECT_EQ(main->Albero().TrovaQuadro(22)->Icona, iqDaRivedere);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    main->Sessione().RilasciaDichiarante();
 }

@@ -2,6 +2,7 @@
 #include "database/core/lock/attesalock.h"
 #include "database/core/connessione/monitorsql.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/connessione/ripetizione.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sql/tabelletemp.h"
 #include "database/core/dialetti/dialetto.h"
@@ -298,7 +299,7 @@ TEST(DbUniDB, RigaBloccataDaAltraConnessioneRiprovataFinoAlRilascio)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
-TEST(DbUniDB, ConnessionePersaChiedeRiprovaOAnnulla)
+TEST(DbUniDB, ConnessionePersaRiapertaSenzaChiedere)
 {
     RICHIEDI_BACKEND();
     TArchivioTest archivio;
@@ -308,20 +309,28 @@ TEST(DbUniDB, ConnessionePersaChiedeRiprovaOAnnulla)
     ASSERT_TRUE(archivio.Apri());
     creaProva();
     TAltraPostazione altra(archivio.Parametri());
+    // The server ended the session (as a restart does): a read, and a write it never ran, run on
+    // the connection opened again without a question, the write once.
     ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
-    host.Rispondi(100);  // "Riprova"
     EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 0);
-    ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.startsWith(QStringLiteral("Impossibile connettersi al server.")));
-    EXPECT_TRUE(host.Mostrati[0].Contenuto.contains(QStringLiteral("Tipo operazione: Open")));
-    ASSERT_EQ(host.Mostrati[0].Bottoni.size(), 2);
-    EXPECT_EQ(host.Mostrati[0].Bottoni[0].caption, QStringLiteral("Riprova"));
-    EXPECT_EQ(host.Mostrati[0].Bottoni[1].caption, QStringLiteral("Annulla"));
-    // "Annulla" turns the loss into an ordinary failure of the operation.
     ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
-    host.Rispondi(101);  // "Annulla"
-    EXPECT_FALSE(EseguiSQL(QStringLiteral("delete from prova"), {}, {}, false));
-    EXPECT_EQ(host.Mostrati.size(), 2);
+    EXPECT_TRUE(EseguiSQL(QStringLiteral("insert into prova (key1, key2) values (\"K\", 1)"), {}, {}, false));
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 1);
+    // A transaction the server dropped is run again whole by its owner, never half, never twice.
+    int giri = 0;
+    EXPECT_TRUE(ScriviRipetendo([&] {
+        TLivelloTransazione livello;
+        if (!livello.Iniziato())
+            return false;
+        const bool primo = EseguiSQL(QStringLiteral("insert into prova (key1, key2) values (\"T\", 1)"), {}, {}, false);
+        if (++giri == 1)
+            altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID()));
+        return primo && EseguiSQL(QStringLiteral("insert into prova (key1, key2) values (\"T\", 2)"), {}, {}, false) &&
+               livello.Consolida();
+    }));
+    EXPECT_EQ(giri, 2);
+    EXPECT_EQ(GetNumeroRecord(QStringLiteral("prova")), 3);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }
 
 // On the server a read by key, prepared once and run for every declaration, keeps one generic
@@ -344,7 +353,7 @@ TEST(DbUniDB, LettureRipetutePerChiaveNonSonoPianificateAOgniEsecuzione)
     struct TCaso {
         const char *Nome;
         std::function<void()> Prima;
-        int Avvisi;  // the reconnection question
+        int Avvisi;  // questions shown
     };
     const TCaso casi[] = {
         {"tabella vuota", [] {}, 0},
@@ -359,9 +368,8 @@ TEST(DbUniDB, LettureRipetutePerChiaveNonSonoPianificateAOgniEsecuzione)
         {"dopo una riconnessione",
          [&] {
              ASSERT_TRUE(altra.Esegui(QStringLiteral("select pg_terminate_backend(%1)").arg(UniDB->SPID())));
-             host.Rispondi(100);  // "Riprova"
          },
-         1},
+         0},
     };
     for (const TCaso &c : casi) {
         c.Prima();

@@ -6,6 +6,8 @@
 #include "provamaskform.h"
 
 #include "database/core/connessione/unidb.h"
+#include "database/core/lock/locks.h"
+#include "app/core/dichiarante/sessionedichiarante.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/ui/dialoghi/taskdialogform.h"
@@ -19,6 +21,7 @@
 #include <QPointer>
 
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -41,9 +44,10 @@ public:
         qApp->removeEventFilter(this);
         ImpostaInterfacciaMessaggi(m_precedente);
     }
-    void Atteso(const QString &Inizio, const QString &Bottone, QList<Qt::Key> Tasti)
+    // Prima: what happens while the dialog is up, before the user presses the keys.
+    void Atteso(const QString &Inizio, const QString &Bottone, QList<Qt::Key> Tasti, std::function<void()> Prima = {})
     {
-        m_attesi.push_back({Inizio, Bottone, std::move(Tasti)});
+        m_attesi.push_back({Inizio, Bottone, std::move(Tasti), std::move(Prima)});
     }
     bool TuttiMostrati() const { return m_attesi.empty(); }
     QStringList Mostrati, Inattesi;
@@ -61,6 +65,7 @@ protected:
         const QString testo = contenuto ? contenuto->text() : QString();
         Mostrati << testo;
         QList<Qt::Key> tasti{Qt::Key_Escape};
+        std::function<void()> prima;
         const auto offre = [d](const QString &Bottone) {
             for (const QAbstractButton *b : d->findChildren<QAbstractButton *>())
                 if (QString(b->text()).remove(u'&') == Bottone)
@@ -69,6 +74,7 @@ protected:
         };
         if (!m_attesi.empty() && testo.startsWith(m_attesi.front().Inizio) && offre(m_attesi.front().Bottone)) {
             tasti = m_attesi.front().Tasti;
+            prima = m_attesi.front().Prima;
             m_attesi.pop_front();
         } else {
             Inattesi << testo;
@@ -76,9 +82,11 @@ protected:
                 ApplicazioneTerminata = false;
         }
         QPointer<TTaskDialogForm> dialogo(d);
-        QTimer::singleShot(0, d, [dialogo, tasti] {
+        QTimer::singleShot(0, d, [dialogo, tasti, prima] {
             if (!dialogo || !QTest::qWaitForWindowExposed(dialogo, LimiteAttesaMs))
                 return;
+            if (prima)
+                prima();
             for (const Qt::Key tasto : tasti) {
                 if (!dialogo || !dialogo->isVisible())
                     return;
@@ -95,6 +103,7 @@ private:
     struct TAtteso {
         QString Inizio, Bottone;
         QList<Qt::Key> Tasti;
+        std::function<void()> Prima;
     };
     std::deque<TAtteso> m_attesi;
 };
@@ -210,8 +219,8 @@ protected:
 
 } // namespace
 
-// A read, a save with F10 and a close that saves, each the first work after a restart: "Riprova"
-// opens the connection again and the work is done, as if nothing had happened.
+// A read, a save with F10 and a close that saves, each the first work after a restart: the
+// connection is opened again without asking and the work is done, as if nothing had happened.
 TEST_F(DbRiavvioServer, LetturaSalvataggioEChiusuraDopoUnRiavvio)
 {
     for (const bool postazione : {true, false}) {
@@ -220,10 +229,7 @@ TEST_F(DbRiavvioServer, LetturaSalvataggioEChiusuraDopoUnRiavvio)
         ASSERT_NO_FATAL_FAILURE(connetti(postazione));
         TTastieraDialoghi tastiera;
         ASSERT_NO_FATAL_FAILURE(riavvia());
-        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito);  // the read
-        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito);  // F10
         tastiera.Atteso(QStringLiteral("Salvare il quadro prima di uscire?"), QStringLiteral("Sì"), TTastieraDialoghi::Predefinito);
-        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito);  // the save of the close
         ASSERT_TRUE(apri(IdResProva, true, [&](TMaskForm &f) {
             auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
             ASSERT_TRUE(finestra);
@@ -248,9 +254,9 @@ TEST_F(DbRiavvioServer, LetturaSalvataggioEChiusuraDopoUnRiavvio)
     }
 }
 
-// The owner checks for a table after a restart: "Riprova" opens the connection again. With the
-// server down, "Annulla" to each question and "Sì" to "Chiudere l'applicazione?" close the program
-// once; while it closes, nothing asks again.
+// The owner checks for a table after a restart: the connection is opened again without asking.
+// With the server down, "Annulla" to each question and "Sì" to "Chiudere l'applicazione?" close
+// the program once; while it closes, nothing asks again.
 TEST_F(DbRiavvioServer, UnaChiusuraConfermataChiudeSempre)
 {
     ASSERT_NO_FATAL_FAILURE(connetti(false));
@@ -263,10 +269,8 @@ TEST_F(DbRiavvioServer, UnaChiusuraConfermataChiudeSempre)
     {
         TTastieraDialoghi tastiera;
         ASSERT_NO_FATAL_FAILURE(riavvia());
-        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito);
         EXPECT_TRUE(EsisteTabella(tabella(IdResProva), false));
-        EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
-        EXPECT_TRUE(tastiera.TuttiMostrati());
+        EXPECT_TRUE(tastiera.Mostrati.isEmpty()) << tastiera.Mostrati.join(u'|').toStdString();
     }
     ASSERT_TRUE(cluster->Ferma());
     TTastieraDialoghi tastiera;
@@ -282,5 +286,91 @@ TEST_F(DbRiavvioServer, UnaChiusuraConfermataChiudeSempre)
     EXPECT_EQ(chiusure, 1);
     EXPECT_EQ(tastiera.Mostrati.size(), 3) << tastiera.Mostrati.join(u'|').toStdString();
     EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
+// As the program works: the lock store open and the declarant held by this workstation. After a
+// restart F10 saves without a word; with the server still down it asks once, "Riprova" pressed
+// once the server is back saves what was typed, and the technical names of the failed operation
+// stay under "Dettaglio tecnico".
+TEST_F(DbRiavvioServer, SalvataggioConIBlocchiDopoUnRiavvioEConIlServerFermo)
+{
+    ASSERT_NO_FATAL_FAILURE(scriviTesto(QStringLiteral("PRIMA")));
+    ASSERT_NO_FATAL_FAILURE(connetti(false));
+    ASSERT_TRUE(InitLocks(UniDB->Database())) << host.TestiUniti().toStdString();
+    const auto fine = qScopeGuard([] { FreeLocks(); });
+    ASSERT_TRUE(StartLock(Dichiarante, ltShareKey, QStringLiteral("Identificativo già in uso dallo stato quadri"), true));
+    // the section reads the database as it computes, on leaving a field (F10 leaves it first)
+    eventi.Azione = [](quint32 Msg, int, int) {
+        if (Msg == MSG_CALCOLO)
+            RigheQuery(QStringLiteral("select key1 from %1").arg(tabella(IdResProva)));
+    };
+    TTastieraDialoghi tastiera;
+    ASSERT_TRUE(apri(IdResProva, true, [&](TMaskForm &f) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        ASSERT_TRUE(finestra);
+        EXPECT_EQ(TestoCampo(201), QStringLiteral("PRIMA"));
+        QWidget *w = finestra->VistaMaschera()->WidgetCampo(201);
+        w->setFocus(Qt::TabFocusReason);
+        digita(w, QStringLiteral("uno"));
+        ASSERT_NO_FATAL_FAILURE(riavvia());
+        QTest::keyClick(w, Qt::Key_F10);
+        EXPECT_FALSE(f.QuadroModificato());
+        EXPECT_EQ(testo(), QStringList{QStringLiteral("UNO")});
+        EXPECT_TRUE(tastiera.Mostrati.isEmpty()) << tastiera.Mostrati.join(u'|').toStdString();
+
+        w = finestra->VistaMaschera()->WidgetCampo(201);
+        w->setFocus(Qt::TabFocusReason);
+        digita(w, QStringLiteral("due"));
+        ASSERT_TRUE(f.QuadroModificato());
+        ASSERT_TRUE(cluster->Ferma());
+        tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito, [] {
+            QString uscita;
+            EXPECT_TRUE(cluster->Avvia(uscita)) << uscita.toStdString();
+        });
+        QTest::keyClick(w, Qt::Key_F10);
+        EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
+        EXPECT_FALSE(f.QuadroModificato());
+        EXPECT_EQ(testo(), QStringList{QStringLiteral("DUE")});
+        finestra->close();
+        EXPECT_TRUE(f.Chiusa());
+    }));
+    ASSERT_EQ(tastiera.Mostrati.size(), 1) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_FALSE(tastiera.Mostrati[0].contains(QStringLiteral("Nome componente"))) << tastiera.Mostrati[0].toStdString();
+    EXPECT_FALSE(tastiera.Mostrati[0].contains(QStringLiteral("Tipo operazione"))) << tastiera.Mostrati[0].toStdString();
+    EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
+// The program closed while the server is down: one question about the lost connection, and after
+// "Annulla" the way out (the declarant left, the recent list kept, the locks given back) asks
+// nothing more.
+TEST_F(DbRiavvioServer, UnaChiusuraConIlServerFermoChiedeUnaVolta)
+{
+    ASSERT_NO_FATAL_FAILURE(connetti(false));
+    ASSERT_TRUE(InitLocks(UniDB->Database())) << host.TestiUniti().toStdString();
+    const auto fine = qScopeGuard([] {
+        FreeLocks();
+        ApplicazioneInChiusura = false;
+    });
+    TSessioneDichiarante sessione;
+    ASSERT_TRUE(cluster->Ferma());
+    TTastieraDialoghi tastiera;
+    tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Secondo);
+    // as the main window's close and the program's end run them
+    const auto passo = [&](const char *Nome, const std::function<void()> &Passo) {
+        try {
+            Passo();
+        } catch (...) {
+            ADD_FAILURE() << Nome << ": " << tastiera.Mostrati.join(u'|').toStdString();
+        }
+    };
+    UniDB->ImpostaInChiusura();
+    passo("ChiudiDichiarante", [&] { sessione.ChiudiDichiarante(); });
+    ApplicazioneInChiusura = true;
+    passo("DoneDichiarantiRecenti", [&] { sessione.DoneDichiarantiRecenti(); });
+    passo("FreeLocks", [] { FreeLocks(); });
+    EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_EQ(tastiera.Mostrati.size(), 1) << tastiera.Mostrati.join(u'|').toStdString();
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }

@@ -41,6 +41,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The five states must stay distinguishable and match the legend.
@@ -274,6 +276,17 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
         VisualizzaStatusBarMain(false);
     };
     m_sessione.DopoLaMaschera = [this] { MostraPannelloQuadri(); };
+    // A declarant being opened is not drawn before it is read: while its lock is taken (waiting,
+    // maybe, for another workstation) the welcome page stands in for its sections.
+    m_sessione.PrimaDelBlocco = [this] {
+        if (!PannelloQuadriVisibile())
+            return;
+        m_pannelloSospeso = true;
+        m_fuocoSospeso = QApplication::focusWidget();
+        m_pannello->setVisible(false);
+        m_header->setVisible(false);
+        m_benvenuto->setVisible(true);
+    };
     // a state update reaches the window as its message, which refreshes the tree only while shown
     ImpostaNotificaStatoQuadri([] { BusMainForm().Invia(WM_STATO_QUADRI, CMD_STATI_AGGIORNATI, 0); });
 
@@ -491,6 +504,20 @@ bool TMainForm::eseguiSuiBox(const std::function<bool()> &Operazione)
         esito = Operazione();
     }
     mostraBox();
+    if (std::exchange(m_pannelloSospeso, false)) {
+        if (!DichiarazioneCorrente().CodFiscEsteso.isEmpty()) {
+            m_benvenuto->setVisible(false);
+            m_header->setVisible(true);
+            m_pannello->setVisible(true);
+            if (m_fuocoSospeso && m_fuocoSospeso->isVisible())
+                m_fuocoSospeso->setFocus();
+        } else {
+            // refused (its lock held elsewhere, say): back to where a declarant is chosen
+            NascondiPannelloQuadri();
+            VisualizzaStatusBarMain(true);
+            FocusDichiarante();
+        }
+    }
     return esito;
 }
 

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRgb>
 
 #include <functional>
@@ -130,6 +131,8 @@ private:
     bool m_lookupDaLeggere = false;  // read once the window is painted, or by the first operation
     bool m_skipEventEditDich = false;  // leaving the declarant box does not validate it
     bool m_rifiutato = false;          // the last validation refused the box text below
+    bool m_pannelloSospeso = false;    // the sections gave way while a declarant's lock is taken
+    QPointer<QWidget> m_fuocoSospeso;  // where the focus was then
     QString m_testoRifiutato;
     // The marker of a section's state (the legend's too), drawn once per colour.
     const QIcon &iconaStato(int Indice);

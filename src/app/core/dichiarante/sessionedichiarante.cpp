@@ -6,6 +6,7 @@
 #include "app/core/servizi/serviziquadri.h"
 #include "app/core/servizi/servizitelematico.h"
 #include "database/core/sql/accessodati.h"
+#include "database/core/connessione/unidb.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sistema/impostazioni.h"
 #include "database/core/sql/dichiaranti.h"
@@ -274,6 +275,8 @@ bool TSessioneDichiarante::convalida(bool silenzioso, bool chiediCreazione)
         TestoDichiarante.clear();
         return false;
     }
+    if (PrimaDelBlocco)
+        PrimaDelBlocco();
     if (!StartLock(reale, ltShareKey, InfoLockStatoQuadri, true)) {
         svuotaCorrente();
         AggiornaIntestazione();
@@ -355,7 +358,10 @@ bool TSessioneDichiarante::RilasciaDichiarante()
     // so that a failed release never shows (and later saves) empty notes over the stored ones.
     // Notes that could not be written stay shown, to be copied, until another declarant is opened.
     const bool salvati = SalvaAppunti();
-    if (!EndLock(PrgConf.CurrDich.CodFiscReale, ltShareKey))
+    // Closing without the server (its lost connection given up): nothing can be handed back, and
+    // the server frees the locks of a session that is gone.
+    const bool senzaServer = UniDB && UniDB->ConnessioneAbbandonata();
+    if (!senzaServer && !EndLock(PrgConf.CurrDich.CodFiscReale, ltShareKey))
         return false;
     const bool cera = !PrgConf.CurrDich.CodFiscReale.isEmpty();
     if (salvati)

@@ -36,6 +36,9 @@ public:
     std::function<void()> PrimaDellaMaschera, DopoLaMaschera;
     // The current declarant or its state changed: header, tree, verified box, memo.
     std::function<void()> Cambiato;
+    // The lock of the declarant being opened is about to be taken, waiting, maybe, for another
+    // workstation: the view shows none of its sections until it is granted and read.
+    std::function<void()> PrimaDelBlocco;
     // Texts of the sections whose state is "R", in tree order (the tree model answers).
     std::function<QStringList(const QString &StatoSQ)> QuadriDaRivedere;
     // The way of the session's events to the edition: the main window's DoHandleEvent; without a

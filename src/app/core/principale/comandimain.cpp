@@ -8,6 +8,7 @@
 #include "app/core/calcolatrice/immaginepdf.h"
 #include "app/core/servizi/servizivicini.h"
 #include "app/core/dichiarante/statoquadri.h"
+#include "database/core/connessione/unidb.h"
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/sistema/tabellesistema.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -438,6 +439,9 @@ void TComandiMain::AllaVisualizzazione()
 
 bool TComandiMain::ChiusuraRichiesta()
 {
+    // from here on a server that does not answer is asked about once, not at every step out
+    if (UniDB)
+        UniDB->ImpostaInChiusura();
     m_vista.ChiudiDichiarante();
     return true;
 }

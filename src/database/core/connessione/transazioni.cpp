@@ -3,6 +3,9 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/connessione/unidb.h"
+#include "database/core/connessione/ripetizione.h"
+
+#include <QScopeGuard>
 
 bool InizioTransazione()
 {
@@ -37,4 +40,25 @@ bool TLivelloTransazione::Fine()
         return true;
     m_iniziato = false;
     return FineTransazione();
+}
+
+bool ScriviRipetendo(const std::function<bool()> &Scrittura)
+{
+    // Inside a caller's transaction the work is the caller's to run again.
+    if (!UniDB || UniDB->InTransazione())
+        return Scrittura();
+    // A connection that drops at every attempt is given up after the third: that one says why.
+    for (int giro = 1; giro < 3; ++giro) {
+        bool esito = false;
+        UniDB->IniziaRipetizione();
+        const auto fine = qScopeGuard([] { UniDB->FinisciRipetizione(); });
+        try {
+            esito = Scrittura();
+        } catch (const ETransazioneDaRipetere &) {
+            esito = false;
+        }
+        if (esito || !UniDB->PrendiTransazionePersa())
+            return esito;
+    }
+    return Scrittura();
 }

@@ -4,10 +4,12 @@
 #include "database/core/sql/conversioni.h"
 #include "database/core/sql/scorriquery.h"
 #include "database/core/connessione/erroredb.h"
+#include "database/core/connessione/ripetizione.h"
 #include "database/core/connessione/monitorsql.h"
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/messaggi/messaggiotecnico.h"
+#include "foundation/core/messaggi/registri.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/valori/testi.h"
 
@@ -22,6 +24,13 @@
 TUniDB *UniDB = nullptr;
 
 namespace {
+
+// What the backend tells of a statement or a commit caught by a lost connection; none for a
+// backend that never loses it.
+const TEsitoConnessionePersa *esitoConnessionePersa(const TDialetto &Dialetto)
+{
+    return dynamic_cast<const TEsitoConnessionePersa *>(&Dialetto);
+}
 
 const QString ColonnaLocalizzatore = QStringLiteral("redditi_rl");
 const QString ColonnaVersione = QStringLiteral("redditi_rv");
@@ -219,6 +228,8 @@ void TUniDB::DisconnettiServer()
     m_inTransazione = false;
     m_livelli.clear();
     m_fallita = false;
+    m_transazionePersa = false;
+    m_abbandonata = false;
     m_savepoint = false;
     m_statoTransazione = stNessunaTransazione;
     m_archivio.clear();
@@ -296,9 +307,10 @@ bool TUniDB::InizioTransazione()
         eseguiRiprovando([&] {
             QSqlDatabase db = Connessione();
             m_dialetto->IniziaTransazione(db);
-        }, {QStringLiteral("TUniConnection"), QStringLiteral("TransStart")});
+        }, {QStringLiteral("TUniConnection"), QStringLiteral("TransStart")}, true);
         m_inTransazione = true;
         m_savepoint = false;
+        m_transazionePersa = false;
         m_livelli << false;
         m_statoTransazione = stInizioTransazione;
         return true;
@@ -318,21 +330,76 @@ bool TUniDB::ConsolidaTransazione()
     }
     if (m_livelli.last())
         return false;  // already committed
+    QVariant id;
+    bool inviato = false;
     try {
         QSqlDatabase db = Connessione();
+        if (const TEsitoConnessionePersa *esito = esitoConnessionePersa(*m_dialetto))
+            id = esito->IdTransazioneScritta(db);
+        inviato = true;
         EseguiDiretto(db, QStringLiteral("commit"));
-        m_inTransazione = false;
-        m_savepoint = false;
-        m_livelli.last() = true;
-        m_statoTransazione = stTransazioneCompletata;
+        consolidata();
         return true;
+    } catch (const EErroreDatabase &e) {
+        if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()))
+            return commitSenzaRisposta(e, inviato ? id : QVariant(), inviato);
+        ViewEccezioneTesto(QStringLiteral("ConsolidaTransazione"), QString());
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ConsolidaTransazione"), QString());
-        // A commit that failed committed nothing: the transaction is over and failed.
-        annullaTransazioneServer();
-        m_fallita = true;
-        return false;
     }
+    // A commit that failed committed nothing: the transaction is over and failed.
+    annullaTransazioneServer();
+    m_fallita = true;
+    return false;
+}
+
+void TUniDB::consolidata()
+{
+    m_inTransazione = false;
+    m_savepoint = false;
+    m_fallita = false;
+    m_transazionePersa = false;
+    m_livelli.last() = true;
+    m_statoTransazione = stTransazioneCompletata;
+}
+
+bool TUniDB::commitSenzaRisposta(const EErroreDatabase &e, const QVariant &id, bool inviato)
+{
+    // The connection went with the commit. Sent, it may have reached the server: the server,
+    // asked on the connection opened again, tells whether it took it; never sent, or with nothing
+    // written, there is nothing to ask. Only a transaction known not taken is lost, to be run
+    // again whole by its owner; one never known is said so, never repeated.
+    chiediRiconnessione({QStringLiteral("TUniConnection"), QStringLiteral("Commit")}, e, false);
+    std::optional<bool> esito;
+    if (!inviato) {
+        esito = false;
+    } else if (id.isNull()) {
+        esito = true;  // nothing written: nothing to lose
+    } else if (m_transazionePersa && esitoConnessionePersa(*m_dialetto)) {
+        try {
+            QSqlDatabase db = Connessione();
+            esito = esitoConnessionePersa(*m_dialetto)->TransazioneConsolidata(db, id);
+        } catch (const EErroreDatabase &altro) {
+            qCWarning(lcSQL).noquote() << "Esito della transazione:" << RigaPerRegistro(altro.Messaggio());
+        }
+    }
+    if (esito == true) {
+        consolidata();
+        return true;
+    }
+    m_fallita = true;
+    if (esito == false && m_transazionePersa && m_ripetizioni > 0)
+        return false;  // the owner runs it again
+    if (esito == false && !m_transazionePersa)
+        return false;  // not opened again: the lost connection was said
+    m_transazionePersa = m_transazionePersa && esito == false;
+    ViewMessaggioDettaglioTecnico(
+        {esito == false ? QStringLiteral("Il collegamento al server si è interrotto e il server ha annullato l'operazione: nulla è "
+                                         "stato salvato. Il collegamento è stato ripristinato: ripetere l'operazione.")
+                        : QStringLiteral("Il collegamento al server si è interrotto mentre i dati venivano registrati: non è possibile "
+                                         "sapere se sono stati salvati. Controllarli e, se mancano, ripetere l'operazione.")},
+        {QStringLiteral("Nome componente: TUniConnection"), QStringLiteral("Tipo operazione: Commit"), e.DettaglioTecnico()});
+    return false;
 }
 
 bool TUniDB::annullaTransazioneServer()
@@ -533,39 +600,74 @@ void TUniDB::eseguiUnaVolta(const QString &testo, bool preparata, const QVariant
         m_modificheDopoSavepoint = true;
 }
 
-bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto)
+bool TUniDB::riapriConnessione()
+{
+    try {
+        QSqlDatabase db = Connessione();
+        m_dialetto->ApriServer(db, m_params);
+        if (!m_archivio.isEmpty())
+            m_dialetto->SelezionaArchivio(db, m_params, m_archivio);
+        m_spid = m_dialetto->IdProcesso(db);
+        m_statoConnessione = m_dialetto->StatoConnessione(db, m_params);
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Riconnessione non riuscita:" << RigaPerRegistro(e.Messaggio());
+        return false;
+    }
+    ++m_riconnessioni;
+    if (m_dopoRiconnessione)
+        m_dopoRiconnessione();
+    return true;
+}
+
+bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto, const EErroreDatabase &errore, bool ripetibile)
 {
     // The server dropped the transaction with the connection: its work is gone whatever the user
-    // answers, so the operation fails and so does every later statement of that transaction.
+    // answers, so the operation fails and so does every later statement of that transaction; the
+    // owner of its outermost level may run it again whole (ScriviRipetendo).
     const bool eraInTransazione = m_inTransazione || !m_livelli.isEmpty();
     svuotaCache();
     m_inTransazione = false;
     m_savepoint = false;
     if (!m_livelli.isEmpty())
         m_fallita = true;
+    // A program that is closing asks nothing more: the connection stays lost.
+    if (ApplicazioneTerminata || m_abbandonata)
+        return false;
+    // Once without asking (a server restarted meanwhile is back at once): only where nothing can
+    // have been half done, a read, a statement the server ended unrun, or a transaction the server
+    // rolled back. The statement is then run again, the transaction left to its owner.
+    const TEsitoConnessionePersa *esito = esitoConnessionePersa(*m_dialetto);
+    const bool nonEseguita = ripetibile || (esito && esito->IsIstruzioneNonEseguita(errore.CodiceNativo(), errore.Messaggio()));
+    if ((nonEseguita || eraInTransazione) && riapriConnessione()) {
+        m_transazionePersa = eraInTransazione;
+        return !eraInTransazione;
+    }
     for (;;) {
-        // A program that is closing asks nothing more: the connection stays lost.
         if (ApplicazioneTerminata)
             return false;
-        const int risposta = ViewQueryMessaggioRighe(
-            {QStringLiteral("Impossibile connettersi al server."), QString(), QStringLiteral("Nome server: ") + m_server,
-             QStringLiteral("Nome database: ") + m_archivio, QStringLiteral("Nome componente: ") + contesto.Componente,
-             QStringLiteral("Tipo operazione: ") + contesto.Causa},
-            QString(), tmErrore, {tbSi, tbNo}, tbSi, {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
-        if (risposta != mrYes)
+        QStringList righe{QStringLiteral("Impossibile connettersi al server."), QString(), QStringLiteral("Nome server: ") + m_server,
+                          QStringLiteral("Nome database: ") + m_archivio, QString()};
+        righe << (m_inChiusura || ApplicazioneInChiusura
+                      ? QStringLiteral("\"Riprova\" ricollega il programma e ripete l'operazione; \"Annulla\" chiude il programma "
+                                       "senza eseguirla.")
+                  : eraInTransazione ? QStringLiteral("Il server ha annullato l'operazione in corso: \"Riprova\" ricollega il programma e, "
+                                                    "dove possibile, la ripete; \"Annulla\" la lascia non eseguita.")
+                                   : QStringLiteral("\"Riprova\" ricollega il programma e ripete l'operazione; \"Annulla\" la lascia "
+                                                    "non eseguita."));
+        const int risposta = ViewQueryMessaggioDettaglioTecnico(
+            righe,
+            {QStringLiteral("Nome componente: ") + contesto.Componente, QStringLiteral("Tipo operazione: ") + contesto.Causa,
+             errore.DettaglioTecnico().isEmpty() ? errore.Messaggio() : errore.DettaglioTecnico()},
+            tmErrore, {tbSi, tbNo}, tbSi, {QStringLiteral("Riprova"), QStringLiteral("Annulla")});
+        if (risposta != mrYes) {
+            // Closing, one refusal is enough: what follows fails without asking again.
+            if (m_inChiusura || ApplicazioneInChiusura)
+                m_abbandonata = true;
             return false;
-        try {
-            QSqlDatabase db = Connessione();
-            m_dialetto->ApriServer(db, m_params);
-            if (!m_archivio.isEmpty())
-                m_dialetto->SelezionaArchivio(db, m_params, m_archivio);
-            m_spid = m_dialetto->IdProcesso(db);
-            m_statoConnessione = m_dialetto->StatoConnessione(db, m_params);
-        } catch (const EErroreDatabase &) {
-            continue;
         }
-        if (m_dopoRiconnessione)
-            m_dopoRiconnessione();
+        if (!riapriConnessione())
+            continue;
+        m_transazionePersa = eraInTransazione;
         return !eraInTransazione;
     }
 }
@@ -610,17 +712,24 @@ void TUniDB::attendiBlocco(const std::function<void()> &tentativo, const EErrore
     }
 }
 
-void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto)
+void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto, bool ripetibile,
+                               const EErroreDatabase *primo)
 {
     for (;;) {
         std::optional<EErroreDatabase> blocco;
         try {
+            // the first failure, met by the caller's own attempt, is handled before any other
+            if (primo)
+                throw EErroreDatabase(*std::exchange(primo, nullptr));
             tentativo();
             return;
         } catch (const EErroreDatabase &e) {
             if (!m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio())) {
-                if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
-                    continue;
+                if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio())) {
+                    if (chiediRiconnessione(contesto, e, ripetibile))
+                        continue;
+                    connessionePersa(e);
+                }
                 throw;
             }
             blocco = e;
@@ -629,30 +738,54 @@ void TUniDB::eseguiRiprovando(const std::function<void()> &tentativo, const TCon
             attendiBlocco(tentativo, *blocco);
             return;
         } catch (const EErroreDatabase &e) {
-            if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()) && chiediRiconnessione(contesto))
-                continue;
+            if (m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio())) {
+                if (chiediRiconnessione(contesto, e, ripetibile))
+                    continue;
+                connessionePersa(e);
+            }
             throw;
         }
     }
 }
 
+void TUniDB::connessionePersa(const EErroreDatabase &e)
+{
+    // The work of a transaction lost with the connection, once the connection is back, is run
+    // again whole by the owner that asked for it: nothing to say meanwhile.
+    if (m_transazionePersa && m_ripetizioni > 0)
+        throw ETransazioneDaRipetere();
+    if (m_abbandonata)
+        throw EConnessioneAbbandonata();
+    EErroreDatabase spiegato = e;
+    spiegato.Spiega(m_transazionePersa
+                        ? QStringLiteral("Il collegamento al server si è interrotto e il server ha annullato l'operazione: nulla è stato "
+                                         "salvato. Il collegamento è stato ripristinato: ripetere l'operazione.")
+                        : QStringLiteral("Impossibile connettersi al server: l'operazione non è stata eseguita."));
+    throw spiegato;
+}
+
 void TUniDB::leggiRiprovando(const std::function<void()> &lettura)
 {
+    std::optional<EErroreDatabase> primo;
     try {
         lettura();
         return;
     } catch (const EErroreDatabase &e) {
         if (!m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()))
             throw;
+        primo = e;
     }
-    eseguiRiprovando(lettura, {QStringLiteral("TUniMetaData"), QStringLiteral("Open")});
+    eseguiRiprovando(lettura, {QStringLiteral("TUniMetaData"), QStringLiteral("Open")}, true, &*primo);
 }
 
 void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLettoreRisultato &lettore, int *righe,
                     const TContestoOperazione &contesto, bool convertiti)
 {
-    if (m_fallita)
+    if (m_fallita) {
+        if (m_transazionePersa && m_ripetizioni > 0)
+            throw ETransazioneDaRipetere();
         throw EErroreDatabase(QStringLiteral("Transazione annullata da un errore precedente: istruzione non eseguita"));
+    }
     QString testo;
     QVariantList legati;
     if (convertiti) {
@@ -686,17 +819,18 @@ void TUniDB::esegui(const QString &sql, const QVariantList *valori, const TLetto
             qCDebug(lcSQL) << legati;
     }
     // The first attempt straight; the retries of a lock or a lost connection only when needed.
-    bool eseguita = false;
+    std::optional<EErroreDatabase> primo;
     try {
         eseguiUnaVolta(tradotto, preparata, legati, lettore, righe);
-        eseguita = true;
     } catch (const EErroreDatabase &e) {
         if (!m_dialetto->IsErroreBlocco(e.CodiceNativo(), e.Messaggio()) &&
             !m_dialetto->IsConnessionePersa(e.CodiceNativo(), e.Messaggio()))
             throw;
+        primo = e;
     }
-    if (!eseguita)
-        eseguiRiprovando([&] { eseguiUnaVolta(tradotto, preparata, legati, lettore, righe); }, contesto);
+    if (primo)
+        eseguiRiprovando([&] { eseguiUnaVolta(tradotto, preparata, legati, lettore, righe); }, contesto,
+                         PrimaParola(tradotto) == QLatin1String("select"), &*primo);
     if (ddl) {
         svuotaCache();
         svuotaForme(soloTemporanea, oggetti);
@@ -1234,7 +1368,7 @@ void TUniDB::svuotaListaItem()
 
 bool TUniDB::EsisteTabella(const QString &NomeTabella, bool ShowError)
 {
-    if (!m_connesso)
+    if (!m_connesso || m_abbandonata)
         return false;
     const QString nome = IsTabellaTemporanea(NomeTabella) ? NomeTabellaSuServer(NomeTabella) : NomeTabella;
     bool esiste = false;
@@ -1252,7 +1386,7 @@ bool TUniDB::EsisteTabella(const QString &NomeTabella, bool ShowError)
             break;
         } catch (const EErroreDatabase &e) {
             // Once the program is closing no question is shown any more: asking again would loop.
-            if (ApplicazioneTerminata)
+            if (ApplicazioneTerminata || m_abbandonata)
                 return false;
             const int risposta = ViewQueryMessaggioDettaglioTecnico(
                 {QStringLiteral("Impossibile completare l'operazione."), e.MessaggioUtente(),

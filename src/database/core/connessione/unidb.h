@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 
@@ -97,6 +98,13 @@ public:
     QSqlDatabase Connessione() const;
     // Longest server wait for a lock and interval between retries, in milliseconds.
     void ImpostaTempiBlocco(int attesaServer, int intervalloRiprova);
+    // The user closes the program: a lost connection is asked about once, and after "Annulla"
+    // what still runs on the way out fails without a word.
+    void ImpostaInChiusura() { m_inChiusura = true; }
+    // Closing, the user gave the lost connection up: nothing more is asked, nothing reaches the server.
+    bool ConnessioneAbbandonata() const { return m_abbandonata; }
+    // How many times the lost connection was opened again (a question it asked took the focus).
+    int Riconnessioni() const { return m_riconnessioni; }
     // Called after the connection was opened again (the lock store marks it as its holder's).
     void ImpostaDopoRiconnessione(std::function<void()> azione) { m_dopoRiconnessione = std::move(azione); }
 
@@ -112,6 +120,14 @@ public:
     bool InizioTransazione();
     bool ConsolidaTransazione();
     bool FineTransazione();
+    // A transaction the server dropped with the connection (a restart, a network cut) is gone
+    // whole: once the connection is open again, the owner of its outermost level may run it again
+    // from the start (ScriviRipetendo). While a repetition is open such a transaction fails with
+    // ETransazioneDaRipetere, which no one reports; PrendiTransazionePersa says, once, that it went
+    // so. A commit whose answer was lost counts as gone only when the server says it did not take it.
+    void IniziaRipetizione() { ++m_ripetizioni; }
+    void FinisciRipetizione() { --m_ripetizioni; }
+    bool PrendiTransazionePersa() { return std::exchange(m_transazionePersa, false); }
 
     // --- datasets and statements
     TUniTable *ApriTabella(const QString &NomeTabella, const QString &InfoLock, bool Apri, bool AbortLockOp,
@@ -226,7 +242,13 @@ private:
     // Runs an attempt again while the server refuses it for a lock held elsewhere: behind the lock
     // wait window (one attempt per interval, until the user gives up; without the window a
     // bounded number of attempts). A lost connection asks the user.
-    void eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto);
+    // Ripetibile: the attempt may run again whatever became of a run whose answer was lost (a
+    // read, a transaction's start). Primo: the failure of the caller's own first attempt.
+    void eseguiRiprovando(const std::function<void()> &tentativo, const TContestoOperazione &contesto, bool ripetibile,
+                          const EErroreDatabase *primo = nullptr);
+    // The lost connection ends the operation: the error the caller reports (explained), or, for
+    // a transaction whose owner runs it again, ETransazioneDaRipetere.
+    [[noreturn]] void connessionePersa(const EErroreDatabase &e);
     // A read of the catalogue or of the server's state outside a statement (columns, tables,
     // versions): a lost connection asks and opens it again as a statement does, since a read is
     // safe to repeat. Throws EErroreDatabase.
@@ -236,7 +258,15 @@ private:
                         int *righe);
     TEsecutore &esecutore();
     void svuotaCache();
-    bool chiediRiconnessione(const TContestoOperazione &contesto);
+    // After a lost connection: true when it is open again and the operation is to run again.
+    bool chiediRiconnessione(const TContestoOperazione &contesto, const EErroreDatabase &errore, bool ripetibile);
+    // Opens the lost connection again as it was (archive, lock marks); false when the server does not answer.
+    bool riapriConnessione();
+    // The outermost level committed.
+    void consolidata();
+    // A commit whose answer the lost connection took: settled by asking the server (Inviato: the
+    // commit was sent; Id: the transaction's name, null when nothing was written).
+    bool commitSenzaRisposta(const EErroreDatabase &e, const QVariant &Id, bool Inviato);
     // Ends the server transaction without committing; true when the rollback went through.
     bool annullaTransazioneServer();
     const QHash<QString, TColonnaDb> &colonneTabella(const QString &tabella);
@@ -285,6 +315,11 @@ private:
     bool m_savepoint = false;               // the statement savepoint of the transaction is set
     bool m_modificheDopoSavepoint = false;  // a statement changed something after it
     TStatoTransazione m_statoTransazione = stNessunaTransazione;
+    bool m_transazionePersa = false;        // the last transaction went with the connection, now open again
+    bool m_inChiusura = false;              // the user closes the program
+    bool m_abbandonata = false;             // closing, the user gave the connection up: nothing asks again
+    int m_ripetizioni = 0;                  // open ScriviRipetendo runs
+    int m_riconnessioni = 0;
     int m_intervalloRiprova = 1000;
     std::function<void()> m_dopoRiconnessione;
     std::vector<TElemento> m_elementi;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QThread>
 
 #include "database/core/dialetti/funzionipq.h"
 
@@ -375,6 +376,46 @@ bool TDialettoPostgres::IsConnessionePersa(const QString &codiceNativo, const QS
            (testo.contains(QLatin1String("server closed the connection"), Qt::CaseInsensitive) ||
             testo.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive) ||
             testo.contains(QLatin1String("terminating connection"), Qt::CaseInsensitive));
+}
+
+bool TDialettoPostgres::IsIstruzioneNonEseguita(const QString &codiceNativo, const QString &testo) const
+{
+    // 57P01-57P03: the server shutting down or restarting ended the session, and with it whatever
+    // ran; without a code, the client library did not send it to a connection it knew closed.
+    return codiceNativo.startsWith(QLatin1String("57P")) ||
+           (codiceNativo.isEmpty() && testo.contains(QLatin1String("no connection to the server"), Qt::CaseInsensitive));
+}
+
+QVariant TDialettoPostgres::IdTransazioneScritta(QSqlDatabase &db) const
+{
+    const auto r = LeggiRighe(db, QStringLiteral("select txid_current_if_assigned()"));
+    return r.isEmpty() ? QVariant() : r[0][0];
+}
+
+std::optional<bool> TDialettoPostgres::TransazioneConsolidata(QSqlDatabase &db, const QVariant &Id) const
+{
+    const qint64 id = Id.toLongLong();
+    // The lost connection's server process may still hold the transaction open (the network went,
+    // not the server): it is ended, and the transaction settles one way or the other.
+    try {
+        LeggiRighe(db, QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where backend_xid::text = ? and "
+                                      "pid <> pg_backend_pid()"),
+                   {QString::number(id & 0xFFFFFFFF)});
+    } catch (const EErroreDatabase &e) {
+        qCWarning(lcSQL).noquote() << "Esito della transazione:" << e.Messaggio();
+    }
+    for (int i = 0; i < 50; ++i) {
+        const auto r = LeggiRighe(db, QStringLiteral("select txid_status(?)"), {id});
+        const QString stato = r.isEmpty() ? QString() : r[0][0].toString();
+        if (stato == QLatin1String("committed"))
+            return true;
+        if (stato == QLatin1String("aborted"))
+            return false;
+        if (stato != QLatin1String("in progress"))
+            return std::nullopt;
+        QThread::msleep(100);
+    }
+    return std::nullopt;
 }
 
 void TDialettoPostgres::IniziaTransazione(QSqlDatabase &db) const

@@ -4,6 +4,7 @@
 // under a deterministic ICU collation, which PostgreSQL requires for pattern matching.
 
 #include "database/core/dialetti/dialetto.h"
+#include "database/core/connessione/ripetizione.h"
 
 // A name between double quotes, as PostgreSQL takes an identifier kept as written.
 inline QString NomeQuotatoPostgres(const QString &nome)
@@ -11,7 +12,7 @@ inline QString NomeQuotatoPostgres(const QString &nome)
     return QLatin1Char('"') + nome + QLatin1Char('"');
 }
 
-class TDialettoPostgres : public TDialetto {
+class TDialettoPostgres : public TDialetto, public TEsitoConnessionePersa {
 public:
     QString NomeDriver() const override { return QStringLiteral("QPSQL"); }
     void ApriServer(QSqlDatabase &db, const TDBParams &params) const override;
@@ -67,6 +68,10 @@ public:
 
     bool IsErroreBlocco(const QString &codiceNativo, const QString &testo) const override;
     bool IsConnessionePersa(const QString &codiceNativo, const QString &testo) const override;
+    // TEsitoConnessionePersa
+    bool IsIstruzioneNonEseguita(const QString &codiceNativo, const QString &testo) const override;
+    QVariant IdTransazioneScritta(QSqlDatabase &db) const override;
+    std::optional<bool> TransazioneConsolidata(QSqlDatabase &db, const QVariant &Id) const override;
     bool IsErroreChiaveDuplicata(const QString &codiceNativo) const override { return codiceNativo == QLatin1String("23505"); }
     void IniziaTransazione(QSqlDatabase &db) const override;
     bool SavepointPerIstruzione() const override { return true; }

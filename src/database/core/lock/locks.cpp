@@ -811,7 +811,9 @@ void FreeLocks()
         ImpostaServizioLockTabelle(nullptr);
     if (UniDB)
         UniDB->ImpostaDopoRiconnessione({});
-    if (!ApplicazioneTerminata && ApplicazioneAvviata)
+    // Closing without the server (its lost connection given up), nothing is asked: the server
+    // frees the locks of a session that is gone.
+    if (!ApplicazioneTerminata && ApplicazioneAvviata && !(UniDB && UniDB->ConnessioneAbbandonata()))
         Locks->RimuoviUserLocks();
     Locks->ChiudiTabellaLocks();
     delete Locks;

@@ -6,6 +6,8 @@
 #include "masks/core/finestra/maskformcorrente.h"
 #include "app/core/dichiarante/statoquadri.h"
 #include "database/core/sql/accessodati.h"
+#include "database/core/connessione/ripetizione.h"
+#include "database/core/connessione/unidb.h"
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/lock/locks.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -283,8 +285,15 @@ bool TMaskForm::SalvaQuadro()
             if (DoHandleEvent(MSG_ON_SAVE_DB_RICALCOLO) == 2)
                 return nonScritto();
         } else {
-            // The field being edited is left first: its exit events and the computation run.
-            if (!(m_tipoQuadro == tqSingolo ? SetFocusEditInfoKey1() : SetFocusEditSelezione()) || !ControllaValoriLetti())
+            // The field being edited is left first: its exit events and the computation run. A
+            // computation that met the connection lost asked about it, and its question took the
+            // focus: once the connection is open again the field is left once more.
+            const auto lascia = [this] { return m_tipoQuadro == tqSingolo ? SetFocusEditInfoKey1() : SetFocusEditSelezione(); };
+            const int riconnessioni = UniDB ? UniDB->Riconnessioni() : 0;
+            bool lasciato = lascia();
+            if (!lasciato && UniDB && UniDB->Riconnessioni() != riconnessioni)
+                lasciato = lascia();
+            if (!lasciato || !ControllaValoriLetti())
                 return false;
             if (DoHandleEvent(MSG_ON_SAVE_DB) == 2)
                 return false;
@@ -318,21 +327,23 @@ bool TMaskForm::SalvaQuadro()
         const bool eraModificato = m_quadroModificato;
         const bool nuova = m_editMode == emInserimento;
         bool scritta = false;
-        {
-            // The row, its registry write-back and the dependency marks: all or nothing; and only
-            // while this workstation still holds the code's lock (cut off the network, it may have
-            // lost it to another workstation, whose work is not to be written over).
+        // The row, its registry write-back and the dependency marks: all or nothing; and only
+        // while this workstation still holds the code's lock (cut off the network, it may have
+        // lost it to another workstation, whose work is not to be written over). A transaction
+        // the server dropped with the connection is written again whole once it is back.
+        const bool scritto = ScriviRipetendo([&] {
             TLivelloTransazione scrittura;
-            const bool scritto = scrittura.Iniziato() &&
-                                 VerificaLockScrittura(GetCodFiscReale(m_navigazione.Chiave()), QStringLiteral("Il quadro non è stato salvato.")) &&
-                                 salvaRecord(scritta) && (m_tipoQuadro == tqFuoriSQ || m_anagrafica.Salva()) &&
-                                 (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(m_navigazione.Chiave(), m_relazioniDipendenze)) &&
-                                 scrittura.Consolida();
-            if (!scritto) {
+            const bool esito = scrittura.Iniziato() &&
+                               VerificaLockScrittura(GetCodFiscReale(m_navigazione.Chiave()), QStringLiteral("Il quadro non è stato salvato.")) &&
+                               salvaRecord(scritta) && (m_tipoQuadro == tqFuoriSQ || m_anagrafica.Salva()) &&
+                               (!SezioneDellaDichiarazione() || AggiornaRelazioniQuadri(m_navigazione.Chiave(), m_relazioniDipendenze)) &&
+                               scrittura.Consolida();
+            if (!esito)
                 SetQuadroModificato(eraModificato);
-                return false;
-            }
-        }
+            return esito;
+        });
+        if (!scritto)
+            return false;
         if (m_ricalcolo) {
             m_esitoRicalcoloRiga = !scritta ? TEsitoRicalcoloRiga::NonScritto
                                  : nuova    ? TEsitoRicalcoloRiga::Creato
