@@ -9,7 +9,6 @@
 #include "foundation/core/valori/codicefiscale.h"
 #include "sections/core/moduli/importidichiarazione.h"
 
-
 namespace {
 
 QString codice(const char *Cognome, const char *Nome, const char *Sesso, const char *Data)

@@ -32,6 +32,7 @@
 #include "sections/core/quadri/quadrorw.h"
 
 #include "generatoresocieta.h"
+#include "support/cifradicontrollo.h"
 #include "foundation/core/valori/codicefiscale.h"
 #include "support/righeprova.h"
 #include "property/core/elementiimmobili.h"
@@ -168,13 +169,21 @@ protected:
                                        "(\"%2\", 1, \"%3\", \"A\", \"01\", \"01/01/2020\")")
                             .arg(NomeTabellaDaIdRes(19), Chiave, CfAmministratore)));
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(24), Chiave)));
-        for (int i = 1; i <= Soci; ++i)
+        // every partner once, each with its card: the signer first, then partnerships of their own
+        for (int i = 1; i <= Soci; ++i) {
+            const QString socio = i == 1 ? CfFirmatario : ConCifraDiControllo(QStringLiteral("98765%1").arg(i, 5, 10, QLatin1Char('0')));
+            if (i > 1)
+                ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s) select \"%2\", \"SOCIO %3\" "
+                                               "where not exists (select 1 from %1 where key1 = \"%2\")")
+                                    .arg(NomeTabellaDaIdRes(0), socio)
+                                    .arg(i)));
             ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, ro2_114, p5) values "
                                            "(\"%2\", %3, \"%4\", 10, \"%5\", %6)")
                                 .arg(NomeTabellaDaIdRes(24), Chiave)
                                 .arg(i)
-                                .arg(CfFirmatario, i == 2 ? QStringLiteral("12") : QStringLiteral("3"))
+                                .arg(socio, i == 2 ? QStringLiteral("12") : QStringLiteral("3"))
                                 .arg(1000 + i)));
+        }
         for (int i = 1; i <= Dichiarazioni; ++i)
             ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, codfiscale, di001001, di001002, di001003) values "
                                            "(\"%2\", %3, \"%4\", \"1001\", \"2025\", %5)")
