@@ -144,6 +144,58 @@ TEST_F(DbLinkAnagrafica, ElencoEChiaveDigitata)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// A card made from the picker ("Nuova" gives the code of the card saved last, which the registry
+// mask may have followed with others) takes the place of a different code in the field only when
+// the user says so, asked with both codes; an empty field or the same code takes it without a
+// word, and a row the user chooses replaces the code as before.
+TEST_F(DbLinkAnagrafica, LaSchedaNuovaSostituisceIlCodiceSoloSeSiRisponde)
+{
+    const QString nuovo = QStringLiteral("BNCLRA75C45F205A");
+    const struct {
+        const char *Nome;
+        QString Prima;
+        bool Nuova;         // the picker returns a card made with "Nuova" (else the row of Socio, chosen)
+        int Risposta;       // 0: no question expected
+        QString Dopo;
+    } casi[] = {
+        {"altro codice, no", Socio, true, 101, Socio},
+        {"altro codice, si", Socio, true, 100, nuovo},
+        {"campo vuoto", QString(), true, 0, nuovo},
+        {"stesso codice", nuovo.toLower(), true, 0, nuovo},
+        {"riga scelta", nuovo, false, 0, Socio},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        host.Mostrati.clear();
+        ASSERT_TRUE(apri(IdResLink, false, [&](TMaskForm &) {
+            TFinestraDBGridProva griglia([&](TDBGridForm &form) {
+                if (caso.Nuova)
+                    form.NuovoCodiceFiscale = nuovo;
+                else
+                    // the search by the code's column leaves Socio's row alone
+                    for (const QString &colonna : form.CaptionColonne()) {
+                        form.ElaboraRicerca(colonna, Socio);
+                        if (form.RigheVisibili().size() == 1)
+                            break;
+                    }
+            });
+            ScriviCampo(401, caso.Prima);
+            if (caso.Risposta)
+                host.Rispondi(caso.Risposta);
+            GetMaskObj(401, true)->HandleOnEditButtonClick(0);
+            EXPECT_EQ(griglia.Aperture, 1);
+            EXPECT_EQ(TestoCampo(401), caso.Dopo);
+        }));
+        if (caso.Risposta) {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.Testi().join(u'|').toStdString();
+            EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Sostituire %1 con %2?").arg(caso.Prima, nuovo)))
+                << host.Testi()[0].toStdString();
+        } else {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+        }
+    }
+}
+
 // The save writes the partner's card (created when missing, the date as a date) and the declarant's
 // own, which the selection box's link read at load.
 TEST_F(DbLinkAnagrafica, SalvataggioScriveLAnagrafica)

@@ -253,6 +253,16 @@ protected:
         QTest::keyClick(w, Qt::Key_Tab);
         QApplication::processEvents();
     }
+    // The new-code window: the code typed, "Conferma".
+    static void ConfermaCodice(QDialog &d, const QString &Codice)
+    {
+        auto *codice = d.findChild<QLineEdit *>();
+        ASSERT_TRUE(codice);
+        QTest::keyClicks(codice, Codice);
+        for (QPushButton *b : d.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String("Conferma"))
+                QTest::mouseClick(b, Qt::LeftButton);
+    }
     static QString Campo(int IdMask)
     {
         QString testo;

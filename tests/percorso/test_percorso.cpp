@@ -91,15 +91,6 @@ protected:
         EXPECT_EQ(maschere.Aperte, QList<int>{0});
         EXPECT_EQ(Messaggi(), QStringList());
     }
-    static void ConfermaCodice(QDialog &d, const QString &Codice)
-    {
-        auto *codice = d.findChild<QLineEdit *>();
-        ASSERT_TRUE(codice);
-        QTest::keyClicks(codice, Codice);
-        for (QPushButton *b : d.findChildren<QPushButton *>())
-            if (b->text() == QLatin1String("Conferma"))
-                QTest::mouseClick(b, Qt::LeftButton);
-    }
 };
 
 TEST_F(DbPercorso, DalNuovoDichiaranteAllaStampa)

@@ -32,6 +32,8 @@
 #include "sections/core/quadri/quadrorw.h"
 
 #include "generatoresocieta.h"
+#include "support/cifradicontrollo.h"
+#include "foundation/core/valori/codicefiscale.h"
 #include "support/righeprova.h"
 #include "property/core/elementiimmobili.h"
 #include "property/core/installaimmobili.h"
@@ -168,13 +170,21 @@ protected:
                                        "(\"%2\", 1, \"%3\", \"A\", \"01\", \"01/01/2020\")")
                             .arg(NomeTabellaDaIdRes(19), Chiave, CfAmministratore)));
         ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = \"%2\"").arg(NomeTabellaDaIdRes(24), Chiave)));
-        for (int i = 1; i <= Soci; ++i)
+        // every partner once, each with its card: the signer first, then partnerships of their own
+        for (int i = 1; i <= Soci; ++i) {
+            const QString socio = i == 1 ? CfFirmatario : ConCifraDiControllo(QStringLiteral("98765%1").arg(i, 5, 10, QLatin1Char('0')));
+            if (i > 1)
+                ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, cogn_rag_s) select \"%2\", \"SOCIO %3\" "
+                                               "where not exists (select 1 from %1 where key1 = \"%2\")")
+                                    .arg(NomeTabellaDaIdRes(0), socio)
+                                    .arg(i)));
             ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, ro2_114, p5) values "
                                            "(\"%2\", %3, \"%4\", 10, \"%5\", %6)")
                                 .arg(NomeTabellaDaIdRes(24), Chiave)
                                 .arg(i)
-                                .arg(CfFirmatario, i == 2 ? QStringLiteral("12") : QStringLiteral("3"))
+                                .arg(socio, i == 2 ? QStringLiteral("12") : QStringLiteral("3"))
                                 .arg(1000 + i)));
+        }
         for (int i = 1; i <= Dichiarazioni; ++i)
             ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, codfiscale, di001001, di001002, di001003) values "
                                            "(\"%2\", %3, \"%4\", \"1001\", \"2025\", %5)")
@@ -1230,6 +1240,121 @@ TEST_F(DbRicalcoloEFile, LaVerificaControllaIlFileComeLaGenerazione)
     EXPECT_TRUE(ControllaFileScritto(ris, {{CfSocieta}, false}));
     EXPECT_TRUE(ControllaRegoleFileScritto(ris, {{CfSocieta}, false, false}));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
+    sessione.RilasciaDichiarante();
+    ServiziTelematico() = {};
+}
+
+// Each partner once, each with its card. One codice fiscale on two or three partner lines (in
+// whatever case it is typed) and partners without a card or without a code keep the declaration
+// unverified and out of the file, every line named; "Ricalcolo" warns of the repeated code as it
+// does of the quotas, and verification opens RO part 2 on the partner's code.
+TEST_F(DbRicalcoloEFile, OgniSocioUnaVoltaConLaSuaScheda)
+{
+    ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, rf_118, rf_1160, rf_162, rf_1170, f43_2) values ('%2', 15000, 15000, 15000, "
+                                   "15000, 15000)")
+                        .arg(NomeTabellaDaIdRes(QuadroRF), CfSocieta)));
+    const auto codice = [](const char *Quindici) { return QLatin1String(Quindici) + CarattereControllo(QLatin1String(Quindici)); };
+    const QString altro = QStringLiteral("SCNGNN80A01F205M");
+    const QStringList senzaScheda = {codice("BNCLRA75C45F205"), codice("VRDPLA70A01L219"), codice("NREGNN82D50A944")};
+    const auto ripetuto = [](const char *Soci, const QString &Codice) {
+        return QStringLiteral("I soci n. %1 (quadro RO, elenco dei soci) hanno lo stesso codice fiscale %2: ").arg(QLatin1String(Soci), Codice);
+    };
+    const auto nessunaScheda = [](int Socio, const QString &Codice) {
+        return QStringLiteral("Quadro RO, socio n. %1 (%2): manca la scheda anagrafica").arg(Socio).arg(Codice);
+    };
+    const struct {
+        const char *Nome;
+        QStringList Codici;
+        QStringList Motivi;  // the beginnings of the reasons, in order
+        bool Avviso;         // "Ricalcolo" warns
+    } casi[] = {
+        {"ogni socio una volta", {CfFirmatario, CfPersona, altro}, {}, false},
+        {"due soci, un codice", {CfFirmatario, CfPersona, CfPersona}, {ripetuto("2 e 3", CfPersona)}, true},
+        {"lo stesso codice in minuscolo", {CfFirmatario, CfPersona, CfPersona.toLower()}, {ripetuto("2 e 3", CfPersona)}, true},
+        {"tre soci, un codice", {CfFirmatario, CfFirmatario, CfFirmatario}, {ripetuto("1, 2 e 3", CfFirmatario)}, true},
+        {"due coppie", {altro, CfPersona, altro, CfPersona},
+         {ripetuto("1 e 3", altro), ripetuto("2 e 4", CfPersona)}, true},
+        {"tre soci senza scheda", senzaScheda,
+         {nessunaScheda(1, senzaScheda[0]), nessunaScheda(2, senzaScheda[1]), nessunaScheda(3, senzaScheda[2])}, false},
+        {"tre soci senza codice", {QString(), QString(), QString()},
+         {QStringLiteral("Quadro RO, socio n. 1: manca il codice fiscale."), QStringLiteral("Quadro RO, socio n. 2: manca il codice fiscale."),
+          QStringLiteral("Quadro RO, socio n. 3: manca il codice fiscale.")},
+         false},
+    };
+    ServiziTelematico().DifettiDichiarazione = [](const TPrgConfCurrDich &d) { return DifettiDichiarazioneNelFile(d); };
+    QList<TDatoMancante> aperti;
+    ServiziQuadri().ApriDatoMancante = [&aperti](const TPrgConfCurrDich &, const TDatoMancante &d) { aperti << d; };
+    TSessioneDichiarante sessione;
+    sessione.AggiornaLookupAnagraficaDichiarante();
+    sessione.TestoDichiarante = CfSocieta;
+    ASSERT_TRUE(sessione.ConvalidaDichiarante(true, false)) << host.TestiUniti().toStdString();
+    const QString soci = NomeTabellaDaIdRes(QuadroRO2Soci);
+    TAmbienteTelematico ambiente(CfSocieta);
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Nome);
+        ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
+        // the partners of the case, the quotas making 100 %
+        ASSERT_TRUE(Sql(QStringLiteral("delete from %1 where key1 = '%2'").arg(soci, CfSocieta)));
+        for (int i = 0; i < caso.Codici.size(); ++i)
+            ASSERT_TRUE(Sql(QStringLiteral("insert into %1 (key1, key2, cod_fiscal, quota, qualifica) values ('%2', %3, '%4', %5, 'A')")
+                                .arg(soci, CfSocieta)
+                                .arg(i + 1)
+                                .arg(caso.Codici[i])
+                                .arg(i == 0 ? 100 - 20 * (caso.Codici.size() - 1) : 20)));
+        host.Mostrati.clear();
+        aperti.clear();
+        ASSERT_TRUE(EseguiRicalcolo(true));
+        ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+        EXPECT_EQ(host.Mostrati[0].Icona, caso.Avviso ? TIconaDialogo::Attenzione : TIconaDialogo::Informazione)
+            << host.Testi()[0].toStdString();
+        for (const QString &m : caso.Motivi)
+            if (caso.Avviso)
+                EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Attenzione: ") + m)) << host.Testi()[0].toStdString();
+        host.Mostrati.clear();
+
+        QStringList motivi;
+        for (const TDatoMancante &d : DifettiDichiarazione(CfSocieta)) {
+            motivi << d.Motivo.join(u' ');
+            EXPECT_EQ(d.Quadro, QuadroRO2Soci) << motivi.back().toStdString();
+            EXPECT_EQ(d.IdMask, campi::ro2::CodiceFiscaleSocio.Id) << motivi.back().toStdString();
+        }
+        ASSERT_EQ(motivi.size(), caso.Motivi.size()) << motivi.join(u'|').toStdString();
+        for (qsizetype i = 0; i < motivi.size(); ++i)
+            EXPECT_TRUE(motivi[i].startsWith(caso.Motivi[i])) << motivi[i].toStdString();
+
+        // verification refuses it naming every line, and opens the partners on the code
+        const bool verificabile = caso.Motivi.isEmpty();
+        EXPECT_EQ(sessione.CambiaDichiarazioneVerificata(true), verificabile) << host.TestiUniti().toStdString();
+        EXPECT_EQ(IsDichiarazioneVerificata(CfSocieta), verificabile);
+        if (verificabile) {
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+            EXPECT_TRUE(aperti.isEmpty());
+        } else {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+            for (const QString &m : caso.Motivi)
+                EXPECT_TRUE(host.Testi()[0].contains(m)) << host.Testi()[0].toStdString();
+            ASSERT_EQ(aperti.size(), 1);
+            EXPECT_EQ(aperti[0].Quadro, QuadroRO2Soci);
+            EXPECT_EQ(aperti[0].IdMask, campi::ro2::CodiceFiscaleSocio.Id);
+        }
+        host.Mostrati.clear();
+
+        // the writer leaves it out by the same reasons
+        TScrittoreFornitura t(ambiente.Percorso(QStringLiteral("soci.tel")), QString(), true, TELEMATICO);
+        ScriviTestaDiProva(t);
+        EXPECT_TRUE(ScriviDichiarazioneKQW(t, PrgConf.CurrDich)) << host.TestiUniti().toStdString();
+        EXPECT_EQ(t.DichiarazioniScritte(), verificabile ? QStringList{CfSocieta} : QStringList());
+        if (verificabile) {
+            EXPECT_TRUE(t.Dealloca(true));
+            EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        } else {
+            ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+            for (const QString &m : caso.Motivi)
+                EXPECT_TRUE(host.Testi()[0].contains(m)) << host.Testi()[0].toStdString();
+        }
+        host.Mostrati.clear();
+    }
+    ASSERT_TRUE(SetDichiarazioneVerificata(CfSocieta, false, false));
     sessione.RilasciaDichiarante();
     ServiziTelematico() = {};
 }

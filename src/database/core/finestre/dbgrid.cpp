@@ -350,25 +350,26 @@ bool ViewDBGridFormLarghezzeAuto(TTabellaDati &DataSet, const QStringList &NomiC
                           CampoGruppo, Esporta, Intestazione, SottoIntestazione);
 }
 
-bool ViewDBGridFormBySQL(const QString &SQL, const QStringList &NomiCampi, const QStringList &TitoliCampi,
-                         const QList<int> &LarghezzeCampi, const QString &Titolo, const QString &KeyField,
-                         const QString &KeyValue, int IdRes, const QString &CampoRisultato, QVariant &Risultato,
-                         const QString &MessaggioVuota, const QString &CampoGruppo, bool Esporta,
-                         const QString &Intestazione, const QString &SottoIntestazione)
+namespace {
+
+bool perSQL(const QString &SQL, const TParametriDBGrid &Parametri, const QString &CampoRisultato, QVariant &Risultato,
+            bool *NuovaScheda)
 {
     Risultato = QVariant();
+    if (NuovaScheda)
+        *NuovaScheda = false;
     try {
         TTabellaDati dati;
         if (!LeggiTabellaDati(SQL, dati))
             return false;
-        auto form = CreateDBGridForm(dati, parametri(NomiCampi, TitoliCampi, LarghezzeCampi, Titolo, KeyField, KeyValue,
-                                                     IdRes, MessaggioVuota, CampoGruppo, Esporta, Intestazione,
-                                                     SottoIntestazione));
+        auto form = CreateDBGridForm(dati, Parametri);
         if (form)
-            form->OffriAnagraficaUnica = IdRes == 0;
+            form->OffriAnagraficaUnica = Parametri.IdRes == 0;
         if (!form || !mostraGriglia(*form))
             return false;
         Risultato = form->NuovoCodiceFiscale.isEmpty() ? QVariant() : QVariant(form->NuovoCodiceFiscale);
+        if (NuovaScheda)
+            *NuovaScheda = Risultato.isValid();
         if (!Risultato.isValid() && !CampoRisultato.isEmpty())
             Risultato = form->ValoreCorrente(CampoRisultato);
         return true;
@@ -376,6 +377,31 @@ bool ViewDBGridFormBySQL(const QString &SQL, const QStringList &NomiCampi, const
         ViewEccezioneTesto(QStringLiteral("ViewDBGridFormBySQL"), QString());
         return false;
     }
+}
+
+} // namespace
+
+bool ViewDBGridFormBySQL(const QString &SQL, const QStringList &NomiCampi, const QStringList &TitoliCampi,
+                         const QList<int> &LarghezzeCampi, const QString &Titolo, const QString &KeyField,
+                         const QString &KeyValue, int IdRes, const QString &CampoRisultato, QVariant &Risultato,
+                         const QString &MessaggioVuota, const QString &CampoGruppo, bool Esporta,
+                         const QString &Intestazione, const QString &SottoIntestazione)
+{
+    return perSQL(SQL,
+                  parametri(NomiCampi, TitoliCampi, LarghezzeCampi, Titolo, KeyField, KeyValue, IdRes, MessaggioVuota,
+                            CampoGruppo, Esporta, Intestazione, SottoIntestazione),
+                  CampoRisultato, Risultato, nullptr);
+}
+
+bool ViewDBGridFormBySQLAnagrafica(const QString &SQL, const QString &Titolo, const QString &KeyField, const QString &KeyValue,
+                                   const QString &CampoRisultato, QVariant &Risultato, bool &NuovaScheda)
+{
+    TParametriDBGrid p;
+    p.Titolo = Titolo;
+    p.KeyField = KeyField;
+    p.KeyValue = KeyValue;
+    p.IdRes = 0;
+    return perSQL(SQL, p, CampoRisultato, Risultato, &NuovaScheda);
 }
 
 bool ViewDBGridFormBySQLLarghezzeAuto(const QString &SQL, const QStringList &NomiCampi, const QStringList &TitoliCampi,

@@ -119,6 +119,11 @@ bool ViewDBGridFormBySQL(const QString &SQL, const QStringList &NomiCampi, const
                          const QString &KeyValue, int IdRes, const QString &CampoRisultato, QVariant &Risultato,
                          const QString &MessaggioVuota = {}, const QString &CampoGruppo = {}, bool Esporta = false,
                          const QString &Intestazione = {}, const QString &SottoIntestazione = {});
+// The central registry's rows (IdRes 0) by SQL, with its "Nuova" bar: as ViewDBGridFormBySQL, and
+// NuovaScheda tells that Risultato is the code of a card saved through "Nuova" (of several saved in
+// that window, the last), not a row the user chose.
+bool ViewDBGridFormBySQLAnagrafica(const QString &SQL, const QString &Titolo, const QString &KeyField, const QString &KeyValue,
+                                   const QString &CampoRisultato, QVariant &Risultato, bool &NuovaScheda);
 bool ViewDBGridFormBySQLLarghezzeAuto(const QString &SQL, const QStringList &NomiCampi,
                                       const QStringList &TitoliCampi, const QString &Titolo,
                                       const QString &KeyField, const QString &KeyValue, int IdRes,

@@ -202,10 +202,32 @@ std::optional<QString> ApriElencoLookup(int TipoInput, const QString &ValoreCorr
     const QString sql = SQLElencoLookup(TipoInput);
     if (!t || sql.isEmpty())
         return std::nullopt;
-    const bool anagrafica = t->Tabella.isEmpty();
+    if (t->Tabella.isEmpty())
+        return ScegliCodiceAnagrafica(sql, t->Caption, t->CampoChiave, ValoreCorrente);
     QVariant risultato;
-    if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, t->Caption, t->CampoChiave, ValoreCorrente, anagrafica ? 0 : -1,
-                                          t->CampoChiave, risultato))
+    if (!ViewDBGridFormBySQLLarghezzeAuto(sql, {}, {}, t->Caption, t->CampoChiave, ValoreCorrente, -1, t->CampoChiave, risultato))
         return std::nullopt;
     return risultato.toString();
+}
+
+std::optional<QString> ScegliCodiceAnagrafica(const QString &SQL, const QString &Titolo, const QString &CampoChiave, const QString &Attuale)
+{
+    QVariant risultato;
+    bool nuova = false;
+    if (!ViewDBGridFormBySQLAnagrafica(SQL, Titolo, CampoChiave, Attuale, CampoChiave, risultato, nuova))
+        return std::nullopt;
+    const QString codice = risultato.toString().trimmed(), attuale = Attuale.trimmed();
+    if (codice.isEmpty())
+        return std::nullopt;
+    // "Nuova" gives the card saved last, and the registry mask saves several with "Nuovo": it need
+    // not be the one the field was opened for, so a code already there changes only when the user
+    // says so.
+    if (nuova && !attuale.isEmpty() && codice.compare(attuale, Qt::CaseInsensitive) != 0 &&
+        ViewQueryMessaggioRigheStd({QStringLiteral("Il campo contiene il codice %1; la scheda anagrafica salvata per ultima ha il "
+                                                   "codice %2.")
+                                        .arg(attuale, codice),
+                                    QStringLiteral("Sostituire %1 con %2?").arg(attuale, codice)},
+                                   Titolo, tmConferma, {tbSi, tbNo}, tbNo) != mrYes)
+        return std::nullopt;
+    return codice;
 }

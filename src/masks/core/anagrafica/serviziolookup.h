@@ -41,9 +41,15 @@ QString CapitalizzaDescrizione(const QString &Testo);
 void GetDescrInput(int TipoInput, const QString &Valore, const QString &Predefinito, QString &Descrizione);
 
 /// The picker of the kind's rows, positioned on the current value; the registry kinds offer the
-/// central-registry bar. The chosen row's key (or the code of a registry card created from the
-/// bar), nullopt when cancelled.
+/// central-registry bar (ScegliCodiceAnagrafica). The chosen row's key (or the code of a registry
+/// card created from the bar), nullopt when cancelled or when the field keeps its code.
 std::optional<QString> ApriElencoLookup(int TipoInput, const QString &ValoreCorrente);
+/// The central registry's picker (SQL on its table, keyed on CampoChiave) for a field holding
+/// Attuale: the chosen row's key, or the code of a card saved through its "Nuova" bar, which replaces
+/// a different code already in the field only when the user answers yes to the question naming both.
+/// nullopt: the field keeps its code (cancelled, nothing chosen, or the replacement refused).
+std::optional<QString> ScegliCodiceAnagrafica(const QString &SQL, const QString &Titolo, const QString &CampoChiave,
+                                              const QString &Attuale);
 /// The SQL text of the picker of a kind (columns the table does not have are left out, and so is
 /// the date condition of 117 and 120 when the table has no "datafineval").
 QString SQLElencoLookup(int TipoInput);

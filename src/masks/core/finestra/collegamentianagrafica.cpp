@@ -2,11 +2,11 @@
 
 #include "masks/core/anagrafica/finestreanagrafica.h"
 #include "masks/core/anagrafica/linkanagrafica.h"
+#include "masks/core/anagrafica/serviziolookup.h"
 #include "masks/core/definizione/tipiinput.h"
 #include "masks/core/finestra/maskobj.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/definizioni/resinfo.h"
-#include "database/core/finestre/dbgrid.h"
 #include "database/core/sql/campi.h"
 #include "database/core/sql/dichiaranti.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -83,12 +83,10 @@ void TCollegamentiAnagrafica::ScegliCodice(TMaskObj &Campo)
         QString colonne = ReadStringRes(0, QStringLiteral("globale"), QStringLiteral("ViewListaNomeCampi")).trimmed();
         if (colonne.isEmpty())
             colonne = GetNomiCampiRes(0);
-        QVariant scelto;
-        if (ViewDBGridFormBySQLLarghezzeAuto(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + registro,
-                                             {}, {}, QStringLiteral("Anagrafica centrale"), QStringLiteral("key1"),
-                                             Campo.LeggiTestoControllo().trimmed(), 0, QStringLiteral("key1"), scelto) &&
-            !scelto.toString().trimmed().isEmpty())
-            Campo.SetAsString(scelto.toString().trimmed());
+        if (const auto scelto = ScegliCodiceAnagrafica(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + registro,
+                                                       QStringLiteral("Anagrafica centrale"), QStringLiteral("key1"),
+                                                       Campo.LeggiTestoControllo().trimmed()))
+            Campo.SetAsString(*scelto);
     } catch (...) {
         ViewEccezione(QStringLiteral("HandleIdMaskTabellaAnagrUnica"), {QStringLiteral("Key: ") + Campo.LeggiTestoControllo()});
     }

@@ -42,7 +42,8 @@ public:
     /// fields) or its take-over button (Modo 1: every column). An empty field empties its
     /// destinations (Modo 1 says so first). Nothing in a read-only mask.
     void CampoLasciato(TMaskObj &Campo, int Modo);
-    /// The registry picker of a linked field: the chosen code becomes its text.
+    /// The registry picker of a linked field: the chosen code becomes its text; a card made from the
+    /// picker replaces a different code only when the user says so (ScegliCodiceAnagrafica).
     void ScegliCodice(TMaskObj &Campo);
     /// After a load: the declarant's registry row into the selection box's destinations.
     void DopoCaricamento();

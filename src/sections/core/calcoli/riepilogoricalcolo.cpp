@@ -37,16 +37,22 @@ QStringList RiepilogoRicalcolo(const TPrgConfCurrDich &Dichiarazione)
         righe << QStringLiteral("Totale dei redditi del quadro RN: ") + TestoImportoCalcolato(riepilogo[rn::RedditoComplessivo]);
     const auto soci = d.Righe(ro2::NumeroSocio, ro2::CodiceFiscaleSocio, ro2::Quota, ro2::QuotaReddito);
     TDecimale quote;
+    QList<std::pair<int, QString>> codici;
     for (const TRigaQuadro<ro2::Quadro> &s : soci) {
         quote += s[ro2::Quota];
         const QString codice = s[ro2::CodiceFiscaleSocio];
+        codici.append({s[ro2::NumeroSocio], codice});
         righe << QStringLiteral("Socio %1%2 (%3): quota del reddito %4")
                      .arg(s[ro2::NumeroSocio])
                      .arg(codice.isEmpty() ? QString() : u' ' + codice, quota(s[ro2::Quota]), TestoImportoCalcolato(s[ro2::QuotaReddito]));
     }
+    QStringList avvisi;
     if (!soci.isEmpty() && quote != TDecimale(100))
-        righe << QString() << QStringLiteral("Attenzione: ") + TestoTotaleQuoteSoci(quote) +
-                                  QStringLiteral(" La dichiarazione non può essere segnata come verificata.");
+        avvisi << TestoTotaleQuoteSoci(quote);
+    for (const TCodiceSocioRipetuto &r : CodiciSociRipetuti(codici))
+        avvisi << TestoCodiceSocioRipetuto(r);
+    for (const QString &a : avvisi)
+        righe << QString() << QStringLiteral("Attenzione: ") + a + QStringLiteral(" La dichiarazione non può essere segnata come verificata.");
     // RS is not recomputed by the chain: a test stored without its numbers of periods is said here
     const QList<TDifettoOperativita> rs = DifettiPeriodiOperativitaRS(Dichiarazione.CodFiscEsteso);
     if (!rs.isEmpty())

@@ -2,8 +2,9 @@
 /// @file
 /// What the recalculation chain computed for a declaration, as the user reads it after
 /// "Ricalcolo": RN's total income and each partner's share of it, in whole figures with thousands
-/// points. Read from the rows the chain saved. What keeps the declaration from being verified
-/// (the partners' quotas, the periods of RS's test) follows, each line opening with "Attenzione".
+/// points, and a warning for what keeps the declaration from being verified (quotas that do not
+/// make 100 %, one codice fiscale on several lines, the periods of RS's test, buildings ticked
+/// against the legal form), each line opening with "Attenzione". Read from the rows the chain saved.
 
 #include "foundation/core/configurazione/prgconf.h"
 #include "foundation/core/valori/decimale.h"

@@ -181,6 +181,34 @@ QString TestoTotaleQuoteSoci(const TDecimale &Totale)
         .arg(Totale.Testo());
 }
 
+QList<TCodiceSocioRipetuto> CodiciSociRipetuti(const QList<std::pair<int, QString>> &Soci)
+{
+    QList<TCodiceSocioRipetuto> codici;
+    for (const auto &[numero, testo] : Soci) {
+        const QString codice = testo.trimmed().toUpper();
+        if (codice.isEmpty())
+            continue;
+        const auto gia = std::find_if(codici.begin(), codici.end(), [&codice](const TCodiceSocioRipetuto &c) { return c.Codice == codice; });
+        if (gia == codici.end())
+            codici << TCodiceSocioRipetuto{codice, {numero}};
+        else
+            gia->Soci << numero;
+    }
+    codici.removeIf([](const TCodiceSocioRipetuto &c) { return c.Soci.size() < 2; });
+    return codici;
+}
+
+QString TestoCodiceSocioRipetuto(const TCodiceSocioRipetuto &Ripetuto)
+{
+    QStringList numeri;
+    for (int n : Ripetuto.Soci)
+        numeri << QString::number(n);
+    const QString ultimo = numeri.takeLast();
+    return QStringLiteral("I soci n. %1 e %2 (quadro RO, elenco dei soci) hanno lo stesso codice fiscale %3: ogni socio va indicato "
+                          "una sola volta, con la sua quota.")
+        .arg(numeri.join(QStringLiteral(", ")), ultimo, Ripetuto.Codice);
+}
+
 void TQuadroRO2Soci::Imposta()
 {
     TCampiRO2 c = Campi();

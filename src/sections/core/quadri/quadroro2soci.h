@@ -34,6 +34,16 @@ TDecimale QuotaRipartita(const QList<TQuotaSocio> &Soci, int Socio, const TDecim
                          const std::function<TDecimale(const TDecimale &)> &Arrotonda);
 /// What is said of partners' quotas that add up to Totale instead of 100 %.
 QString TestoTotaleQuoteSoci(const TDecimale &Totale);
+/// A codice fiscale on more than one partner line, with the numbers of those lines in order.
+struct TCodiceSocioRipetuto {
+    QString Codice;
+    QList<int> Soci;
+};
+/// The codes that more than one of the partners (number, code) holds, compared trimmed and in upper
+/// case, in the order of their first line; empty codes are not compared.
+QList<TCodiceSocioRipetuto> CodiciSociRipetuti(const QList<std::pair<int, QString>> &Soci);
+/// What is said of one code on several partner lines: every line named.
+QString TestoCodiceSocioRipetuto(const TCodiceSocioRipetuto &Ripetuto);
 
 class TQuadroRO2Soci : public TModuloSezione<campi::ro2::Quadro> {
 public:

@@ -149,7 +149,8 @@ void obbligatoriRecordB(QList<TDatoMancante> &Difetti, const QString &Chiave)
 }
 
 // The partners of section RO: each with a tax code and its card (the file takes the names from it),
-// their quotas making the whole company.
+// each once, their quotas making the whole company. Every partner's fault is its own line: the one
+// place (section and field) holds them all.
 void soci(QList<TDatoMancante> &Difetti, const QString &Chiave)
 {
     namespace ro = campi::ro;
@@ -157,24 +158,30 @@ void soci(QList<TDatoMancante> &Difetti, const QString &Chiave)
     const TLetturaQuadri d(Chiave);
     const auto codice = [&](int Quadro, const QString &Nome, int IdMask, const QString &Chi, const QString &Cf) {
         if (Cf.isEmpty())
-            aggiungi(Difetti, {TFinestraDato::Quadro, IdMask, QStringLiteral("Codice fiscale"), {Chi + QStringLiteral(": manca il codice fiscale.")},
-                               Quadro, Nome});
+            Difetti << TDatoMancante{TFinestraDato::Quadro, IdMask, QStringLiteral("Codice fiscale"),
+                                     {Chi + QStringLiteral(": manca il codice fiscale.")}, Quadro, Nome};
         else if (!conScheda(Cf.toUpper()))
-            aggiungi(Difetti, {TFinestraDato::Quadro, IdMask, QStringLiteral("Codice fiscale"),
-                               {Chi + QStringLiteral(" (") + Cf +
-                                QStringLiteral("): manca la scheda anagrafica, da cui il file prende codice fiscale e dati anagrafici.")},
-                               Quadro, Nome});
+            Difetti << TDatoMancante{TFinestraDato::Quadro, IdMask, QStringLiteral("Codice fiscale"),
+                                     {Chi + QStringLiteral(" (") + Cf +
+                                      QStringLiteral("): manca la scheda anagrafica, da cui il file prende codice fiscale e dati anagrafici.")},
+                                     Quadro, Nome};
     };
     const QString nomeRO = QStringLiteral("RO"), nomeSoci = QStringLiteral("RO parte 2 (soci)");
     for (const TRigaQuadro<ro::Quadro> &r : d.Righe(ro::CodiceFiscale))
         codice(QuadroRO, nomeRO, ro::CodiceFiscale.Id, QStringLiteral("Quadro RO, amministratore o rappresentante"), r[ro::CodiceFiscale]);
     const QList<TRigaQuadro<ro2::Quadro>> righe = d.Righe(ro2::NumeroSocio, ro2::CodiceFiscaleSocio, ro2::Quota);
     TDecimale totale;
+    QList<std::pair<int, QString>> codici;
     for (const TRigaQuadro<ro2::Quadro> &r : righe) {
         codice(QuadroRO2Soci, nomeSoci, ro2::CodiceFiscaleSocio.Id, QStringLiteral("Quadro RO, socio n. %1").arg(r[ro2::NumeroSocio]),
                r[ro2::CodiceFiscaleSocio]);
+        codici.append({r[ro2::NumeroSocio], r[ro2::CodiceFiscaleSocio]});
         totale += r[ro2::Quota];
     }
+    // one person on two lines would be filed as two partners, each with one of the quotas
+    for (const TCodiceSocioRipetuto &r : CodiciSociRipetuti(codici))
+        Difetti << TDatoMancante{TFinestraDato::Quadro, ro2::CodiceFiscaleSocio.Id, QStringLiteral("Codice fiscale"),
+                                 {TestoCodiceSocioRipetuto(r)}, QuadroRO2Soci, nomeSoci};
     if (!righe.isEmpty() && totale != TDecimale(100))
         aggiungi(Difetti, {TFinestraDato::Quadro, ro2::Quota.Id, QStringLiteral("Quota di partecipazione"),
                            {TestoTotaleQuoteSoci(totale)}, QuadroRO2Soci, nomeSoci});
