@@ -1994,6 +1994,21 @@ TEST_F(DbImmobiliDellaSocieta, IRedditiDeiTerreniNelleColonneDelSocio)
             << c.toStdString();
 }
 
+namespace {
+// The declaration's only building, let (cadastral income 1000, rent 9600), with the two income ticks given.
+bool fabbricatoLocato(const char *Irpef, const char *Impresa)
+{
+    const QString tabella = NomeTabellaImmobili(IdResQuadroFabbricati);
+    return EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}) &&
+           InserisciValori(tabella,
+                           {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("idfabbrica"), QStringLiteral("codicecomu"),
+                            QStringLiteral("categoriac"), QStringLiteral("soggirpef"), QStringLiteral("soggimpr"), QStringLiteral("renditair"),
+                            QStringLiteral("utilizzo"), QStringLiteral("giorniposs"), QStringLiteral("possesso"), QStringLiteral("canone")},
+                           {CfSocieta, 1, QStringLiteral("FB0000001"), QStringLiteral("H501"), QStringLiteral("A2"), QLatin1String(Irpef),
+                            QLatin1String(Impresa), 1000, QStringLiteral("3"), 365, 100, 9600});
+}
+} // namespace
+
 // A let building (cadastral income 1000, rent 9600) by its ticks, each computed by the buildings
 // module as its mask computes it, then "Ricalcolo", verification, the writer and the rules: subject
 // to IRPEF it reaches RN6 at the rent less the 5 % the mask takes off (9120); a building of the
@@ -2011,18 +2026,10 @@ TEST_F(DbImmobiliDellaSocieta, LeSpunteDelFabbricatoDecidonoRN6)
         {"reddito d'impresa", "", "X", {}},
         {"entrambe le spunte", "X", "X", {}},
     };
-    const QString tabella = NomeTabellaImmobili(IdResQuadroFabbricati);
     for (const auto &caso : casi) {
         SCOPED_TRACE(caso.Nome);
         host.Mostrati.clear();
-        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
-        ASSERT_TRUE(InserisciValori(tabella,
-                                    {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("idfabbrica"), QStringLiteral("codicecomu"),
-                                     QStringLiteral("categoriac"), QStringLiteral("soggirpef"), QStringLiteral("soggimpr"),
-                                     QStringLiteral("renditair"), QStringLiteral("utilizzo"), QStringLiteral("giorniposs"),
-                                     QStringLiteral("possesso"), QStringLiteral("canone")},
-                                    {CfSocieta, 1, QStringLiteral("FB0000001"), QStringLiteral("H501"), QStringLiteral("A2"),
-                                     QLatin1String(caso.Irpef), QLatin1String(caso.Impresa), 1000, QStringLiteral("3"), 365, 100, 9600}));
+        ASSERT_TRUE(fabbricatoLocato(caso.Irpef, caso.Impresa));
         RicalcolaQuadroFabbricati(PrgConf.CurrDich);
         EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
         ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
@@ -2052,20 +2059,12 @@ TEST_F(DbImmobiliDellaSocieta, LaNaturaGiuridicaDecideDoveVannoIFabbricati)
         {"24", "X", "", {}, 205}, {"24", "", "X", {}, 0}, {"25", "X", "", {}, 205},
         {"25", "", "X", {}, 0},   {"23", "X", "", rb, 0}, {"23", "", "X", {}, 204},
     };
-    const QString tabella = NomeTabellaImmobili(IdResQuadroFabbricati);
     for (const auto &caso : casi) {
         SCOPED_TRACE(std::string(caso.Natura) + " " + caso.Irpef + "/" + caso.Impresa);
         host.Mostrati.clear();
         ASSERT_TRUE(EseguiSQLValori(QStringLiteral("update %1 set cod_nat_gi = ? where key1 = ?").arg(NomeTabellaDaIdRes(500)),
                                     {QLatin1String(caso.Natura), CfSocieta}));
-        ASSERT_TRUE(EseguiSQLValori(QStringLiteral("delete from %1 where key1 = ?").arg(tabella), {CfSocieta}));
-        ASSERT_TRUE(InserisciValori(tabella,
-                                    {QStringLiteral("key1"), QStringLiteral("key2"), QStringLiteral("idfabbrica"), QStringLiteral("codicecomu"),
-                                     QStringLiteral("categoriac"), QStringLiteral("soggirpef"), QStringLiteral("soggimpr"),
-                                     QStringLiteral("renditair"), QStringLiteral("utilizzo"), QStringLiteral("giorniposs"),
-                                     QStringLiteral("possesso"), QStringLiteral("canone")},
-                                    {CfSocieta, 1, QStringLiteral("FB0000001"), QStringLiteral("H501"), QStringLiteral("A2"),
-                                     QLatin1String(caso.Irpef), QLatin1String(caso.Impresa), 1000, QStringLiteral("3"), 365, 100, 9600}));
+        ASSERT_TRUE(fabbricatoLocato(caso.Irpef, caso.Impresa));
         RicalcolaQuadroFabbricati(PrgConf.CurrDich);
         ASSERT_TRUE(EseguiRicalcolo(false)) << host.Testi().join(u'|').toStdString();
         const QList<TDatoMancante> difetti = DifettiDichiarazione(CfSocieta);
