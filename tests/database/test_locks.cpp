@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QProcess>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -368,8 +369,14 @@ void termina(const TDBParams &p, const QList<int> &pid)
     const QString nome = QStringLiteral("terminatore");
     {
         QSqlDatabase db = ApriConnessioneGrezza(p, nome);
-        for (int i : pid)
-            QSqlQuery(db).exec(QStringLiteral("select pg_terminate_backend(%1)").arg(i));
+        // with a timeout the server answers once the process has ended, and with it its locks:
+        // without, the next lock request may still find them held
+        for (int i : pid) {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("select pg_terminate_backend(%1, %2)").arg(i).arg(LimiteAttesaMs)) && q.next() &&
+                        q.value(0).toBool())
+                << "processo " << i << ": " << q.lastError().text().toStdString();
+        }
     }
     QSqlDatabase::removeDatabase(nome);
 }
