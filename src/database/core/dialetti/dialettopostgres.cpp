@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QThread>
 
 #include "database/core/dialetti/funzionipq.h"
 
@@ -396,25 +395,22 @@ std::optional<bool> TDialettoPostgres::TransazioneConsolidata(QSqlDatabase &db, 
 {
     const qint64 id = Id.toLongLong();
     // The lost connection's server process may still hold the transaction open (the network went,
-    // not the server): it is ended, and the transaction settles one way or the other.
+    // not the server): it is ended, the server answering once it has gone (at most 5 s), and the
+    // transaction has settled one way or the other.
     try {
-        LeggiRighe(db, QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity where backend_xid::text = ? and "
+        LeggiRighe(db, QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where backend_xid::text = ? and "
                                       "pid <> pg_backend_pid()"),
                    {QString::number(id & 0xFFFFFFFF)});
     } catch (const EErroreDatabase &e) {
         qCWarning(lcSQL).noquote() << "Esito della transazione:" << e.Messaggio();
     }
-    for (int i = 0; i < 50; ++i) {
-        const auto r = LeggiRighe(db, QStringLiteral("select txid_status(?)"), {id});
-        const QString stato = r.isEmpty() ? QString() : r[0][0].toString();
-        if (stato == QLatin1String("committed"))
-            return true;
-        if (stato == QLatin1String("aborted"))
-            return false;
-        if (stato != QLatin1String("in progress"))
-            return std::nullopt;
-        QThread::msleep(100);
-    }
+    const auto r = LeggiRighe(db, QStringLiteral("select txid_status(?)"), {id});
+    const QString stato = r.isEmpty() ? QString() : r[0][0].toString();
+    if (stato == QLatin1String("committed"))
+        return true;
+    if (stato == QLatin1String("aborted"))
+        return false;
+    // still in progress (its process did not end in time) or too old to be known
     return std::nullopt;
 }
 
