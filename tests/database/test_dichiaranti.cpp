@@ -134,6 +134,46 @@ TEST_F(DbDichiaranti, LookupAnagraficaFattaAlPrimoUso)
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString();
 }
 
+// The lookup copy is a temporary table of the connection it was made on: once the connection is
+// opened again, or another archive is opened in the same process, it is made again for the
+// archive and the connection open now, never named while it is not there.
+TEST_F(DbDichiaranti, LookupAnagraficaDellArchivioEDellaConnessioneAperti)
+{
+    ASSERT_TRUE(SetValoreCampoKey1(CfPersonaProva, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ROSSI")}));
+    const QString lookup = (QStringLiteral("#anagrafica_") + archivio.Parametri().Database).toLower();
+    ASSERT_EQ(TabellaLookupAnagraficaUnica(), lookup);
+    // the same archive on a connection opened again: its temporary tables went with the old one
+    FreeConnessioneSQLServer();
+    ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri()));
+    ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database));
+    ASSERT_FALSE(EsisteTabella(lookup, false));
+    EXPECT_EQ(TabellaLookupAnagraficaUnica(), lookup);
+    EXPECT_TRUE(EsisteTabella(lookup, false));
+    EXPECT_EQ(GetNumeroRecord(lookup), 1);
+    // a card written after a new connection: the copy is made whole, without a failed statement
+    FreeConnessioneSQLServer();
+    ASSERT_TRUE(CreaConnessioneSQLServer(archivio.Parametri()));
+    ASSERT_TRUE(ConnettiDatabase(archivio.Parametri().Database));
+    ASSERT_TRUE(SetValoreCampoKey1(PivaSocietaProva, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("ALFA SNC")}));
+    AggiornaTabellaLookupAnagraficaUnica(PivaSocietaProva);
+    EXPECT_EQ(PrgConf.LookupAU.NomeTabella, lookup);
+    EXPECT_EQ(GetNumeroRecord(lookup), 2);
+    // another archive in the same process: its own copy
+    FreeConnessioneSQLServer();
+    {
+        TArchivioTest altro;
+        ASSERT_TRUE(altro.Apri());
+        crea(QStringLiteral("anagrafica"), {QStringLiteral("key1"), QStringLiteral("part_iva"), QStringLiteral("cogn_rag_s"), QStringLiteral("nome")});
+        ASSERT_TRUE(SetValoreCampoKey1(CfAltraPersonaProva, {QStringLiteral("cogn_rag_s")}, {QStringLiteral("VERDI")}));
+        const QString altraLookup = (QStringLiteral("#anagrafica_") + altro.Parametri().Database).toLower();
+        EXPECT_EQ(TabellaLookupAnagraficaUnica(), altraLookup);
+        EXPECT_TRUE(EsisteTabella(altraLookup, false));
+        EXPECT_EQ(SQLGetValoreCampo(altraLookup, QStringLiteral("key1"), CfAltraPersonaProva, QStringLiteral("cogn_rag_s"), QString(), false),
+                  QVariant(QStringLiteral("VERDI")));
+    }
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.Testi().join(u'|').toStdString() << host.Dettagli().join(u'|').toStdString();
+}
+
 TEST_F(DbDichiaranti, CancellazioneDichiaranteSottoBloccoDellaChiave)
 {
     ASSERT_TRUE(InitLocks(archivio.Parametri().Database));

@@ -4,6 +4,7 @@
 
 #include "masks/core/finestra/maschera.h"
 #include "masks/core/anagrafica/serviziolookup.h"
+#include "database/core/sql/campi.h"
 
 #include "support/finestradbgridprova.h"
 
@@ -136,4 +137,22 @@ TEST_F(DbServizioLookup, CampiCodificatiNellaMascheraNascosta)
     codice->HandleOnEditButtonClick(1);
     EXPECT_EQ(finestra.Aperture, 1);
     EXPECT_EQ(bottoni, QList<int>{1});
+}
+
+// The municipalities found ready once are looked for again before they are answered ready: a table
+// gone since (an archive restored from a backup without it) is loaded again from the data sets,
+// never reported prepared while it is missing.
+TEST_F(DbServizioLookup, TabellaComuniPreparataSoloSeCe)
+{
+    const QString comuni = QStringLiteral("tbgen_cfdati15");
+    ASSERT_TRUE(PreparaTabellaComuni()) << host.TestiUniti().toStdString();
+    ASSERT_TRUE(EsisteTabella(comuni, false));
+    ASSERT_TRUE(EliminaTabella(comuni));
+    ASSERT_FALSE(EsisteTabella(comuni, false));
+    EXPECT_TRUE(PreparaTabellaComuni()) << host.TestiUniti().toStdString();
+    ASSERT_TRUE(EsisteTabella(comuni, false));
+    EXPECT_GT(GetNumeroRecord(comuni), 1000);
+    EXPECT_EQ(SQLGetValoreCampo(comuni, QStringLiteral("key1"), QStringLiteral("H501"), QStringLiteral("comune"), QString(), false),
+              QVariant(QStringLiteral("ROMA")));
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }

@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <atomic>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -180,6 +182,17 @@ bool TUniDB::ConnettiServer(const QString &AServer, const QString &AUtente, cons
     return ConnettiServer();
 }
 
+namespace {
+
+// The sessions of every connection of the process, numbered from 1.
+quint64 nuovaSessione()
+{
+    static std::atomic<quint64> ultima{0};
+    return ++ultima;
+}
+
+} // namespace
+
 bool TUniDB::ConnettiServer()
 {
     DisconnettiServer();
@@ -198,6 +211,7 @@ bool TUniDB::ConnettiServer()
         }
         m_spid = GetSPID();
         m_statoConnessione = m_dialetto->StatoConnessione(db, m_params);
+        m_sessione = nuovaSessione();
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("ConnettiAlServer"),
@@ -233,6 +247,7 @@ void TUniDB::DisconnettiServer()
     m_savepoint = false;
     m_statoTransazione = stNessunaTransazione;
     m_archivio.clear();
+    m_sessione = 0;
 }
 
 bool TUniDB::ConnettiDatabase(const QString &NomeDatabase)
@@ -247,6 +262,7 @@ bool TUniDB::ConnettiDatabase(const QString &NomeDatabase)
         QSqlDatabase db = Connessione();
         m_dialetto->SelezionaArchivio(db, m_params, NomeDatabase);
         m_archivio = NomeDatabase;
+        m_sessione = nuovaSessione();
         return true;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("ConnettiDatabase"), QStringLiteral("Nome database: ") + NomeDatabase);
@@ -262,6 +278,7 @@ bool TUniDB::DisconnettiDatabase()
         QSqlDatabase db = Connessione();
         m_dialetto->SelezionaArchivio(db, m_params, QString());
         m_archivio.clear();
+        m_sessione = nuovaSessione();
         return true;
     } catch (...) {
         ViewEccezioneTesto(QStringLiteral("DisconnettiDatabase"), QString());
@@ -609,6 +626,7 @@ bool TUniDB::riapriConnessione()
             m_dialetto->SelezionaArchivio(db, m_params, m_archivio);
         m_spid = m_dialetto->IdProcesso(db);
         m_statoConnessione = m_dialetto->StatoConnessione(db, m_params);
+        m_sessione = nuovaSessione();
     } catch (const EErroreDatabase &e) {
         qCWarning(lcSQL).noquote() << "Riconnessione non riuscita:" << RigaPerRegistro(e.Messaggio());
         return false;

@@ -105,6 +105,10 @@ public:
     bool ConnessioneAbbandonata() const { return m_abbandonata; }
     // How many times the lost connection was opened again (a question it asked took the focus).
     int Riconnessioni() const { return m_riconnessioni; }
+    // The archive as this connection holds it, unique in the process: it changes whenever the
+    // connection is opened (again) or another archive is selected, so what was made for the
+    // archive or the connection (its temporary tables) is known to be gone when it differs.
+    quint64 Sessione() const { return m_sessione; }
     // Called after the connection was opened again (the lock store marks it as its holder's).
     void ImpostaDopoRiconnessione(std::function<void()> azione) { m_dopoRiconnessione = std::move(azione); }
 
@@ -320,6 +324,7 @@ private:
     bool m_abbandonata = false;             // closing, the user gave the connection up: nothing asks again
     int m_ripetizioni = 0;                  // open ScriviRipetendo runs
     int m_riconnessioni = 0;
+    quint64 m_sessione = 0;
     int m_intervalloRiprova = 1000;
     std::function<void()> m_dopoRiconnessione;
     std::vector<TElemento> m_elementi;

@@ -2,6 +2,7 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "database/core/connessione/unidb.h"
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/nometabellares.h"
 #include "database/core/sql/tabelletemp.h"
@@ -32,6 +33,25 @@ QString nomeLookup(const QString &anagrafica)
     return (QStringLiteral("#") + anagrafica + QLatin1Char('_') + GetNomeDatabase()).toLower();
 }
 
+// The session of the connection the table of PrgConf.LookupAU.NomeTabella was made on: another
+// archive, or the connection opened again, has not got it.
+quint64 &sessioneLookup()
+{
+    static quint64 sessione = 0;
+    return sessione;
+}
+
+quint64 sessioneCorrente()
+{
+    return UniDB ? UniDB->Sessione() : 0;
+}
+
+// The lookup named is there on the connection open now.
+bool lookupPronta(const QString &lookup)
+{
+    return !lookup.isEmpty() && PrgConf.LookupAU.NomeTabella == lookup && sessioneLookup() == sessioneCorrente() && sessioneLookup() != 0;
+}
+
 // The whole table made again; its name in PrgConf.LookupAU.NomeTabella only when it was made.
 // False when the registry could not be read at all (nothing to tell the main window).
 bool ricostruisci(const QString &anagrafica, const QString &lookup)
@@ -48,6 +68,7 @@ bool ricostruisci(const QString &anagrafica, const QString &lookup)
         if (q) {
             letta = true;
             PrgConf.LookupAU.NomeTabella = lookup;
+            sessioneLookup() = sessioneCorrente();
             if (!CreaTabellaTemp(q, lookup, batCopy, true) ||
                 !EseguiSQL(QStringLiteral("insert into ") + lookup + QStringLiteral(" (key1,part_iva,cogn_rag_s,nome) select key1,part_iva,cogn_rag_s,nome from ") +
                            anagrafica))
@@ -76,7 +97,7 @@ void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1)
     if (anagrafica.isEmpty())
         return;
     const QString lookup = nomeLookup(anagrafica);
-    if (!Key1.trimmed().isEmpty() && PrgConf.LookupAU.NomeTabella == lookup) {
+    if (!Key1.trimmed().isEmpty() && lookupPronta(lookup)) {
         // one card changed: its row alone, where the whole table was read before
         try {
             if (aggiornaRigaLookup(anagrafica, lookup, Key1.trimmed())) {
@@ -94,11 +115,14 @@ void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1)
 
 QString TabellaLookupAnagraficaUnica()
 {
-    if (PrgConf.LookupAU.NomeTabella.isEmpty()) {
-        const QString anagrafica = NomeTabellaDaIdRes(0, true);
-        if (!anagrafica.isEmpty())
-            ricostruisci(anagrafica, nomeLookup(anagrafica));
+    const QString anagrafica = NomeTabellaDaIdRes(0, true);
+    if (anagrafica.isEmpty()) {
+        // no registry in this archive: a name left from another is not this archive's table
+        PrgConf.LookupAU.NomeTabella.clear();
+        return {};
     }
+    if (const QString lookup = nomeLookup(anagrafica); !lookupPronta(lookup))
+        ricostruisci(anagrafica, lookup);
     return PrgConf.LookupAU.NomeTabella;
 }
 

@@ -11,11 +11,12 @@
 // Rebuilds the lookup table "#" + registry table + "_" + database (lower case) with key1,
 // part_iva, cogn_rag_s and nome of the registry; its name goes to PrgConf.LookupAU.NomeTabella
 // (empty when there is none). With Key1, once the table exists, only that card's row is written
-// again. The main window installs its refresh, called after with Key1 (empty: everything).
+// again, when the table was made on the connection open now. The main window installs its refresh, called after with Key1 (empty: everything).
 void AggiornaTabellaLookupAnagraficaUnica(const QString &Key1 = {});
 // The lookup table's name, the table made first (as above, telling no window) when none has been
-// made: a start leaves it to the first mask that needs it or to the moment after the first window
-// shows. Empty when it cannot be made (after a report).
+// made for the archive and the connection open now (a temporary table goes with the connection it
+// was made on): a start leaves it to the first mask that needs it or to the moment after the first
+// window shows. Empty when it cannot be made (after a report).
 QString TabellaLookupAnagraficaUnica();
 void ImpostaAggiornaLookupMainForm(std::function<void(const QString &Key1)> aggiorna);
 

@@ -79,18 +79,21 @@ bool isLettera(QChar c, char da, char a)
 
 // A reference table is filled from its data set the first time a field needs it in an archive
 // where start-up did not: the loader reports what fails; a missing data set leaves the table as it
-// is (start-up has said so).
+// is (start-up has said so). The table is ready only when it is there: one found filled is not
+// counted again while the same archive stays open on the same connection, and is looked for again
+// before it is answered ready.
 bool PreparaTabellaRiferimento(const QString &Tabella)
 {
     static QSet<QString> pronte;
-    if (!UniDB)
+    if (!UniDB || !UniDB->Connesso())
         return false;
-    const QString chiave = GetNomeDatabase() + u'|' + Tabella.toLower();
-    if (pronte.contains(chiave))
+    const QString chiave = QString::number(UniDB->Sessione()) + u'|' + GetNomeDatabase() + u'|' + Tabella.toLower();
+    if (pronte.contains(chiave) && EsisteTabella(Tabella, false))
         return true;
+    pronte.remove(chiave);
     if (!EsisteTabella(Tabella, false) || GetNumeroRecord(Tabella) <= 0) {
         const TEsitoCaricamentoRiferimento esito = CaricaTabelleRiferimento(CartellaDatiRiferimento(), {Tabella});
-        if (!esito.Errori.isEmpty())
+        if (!esito.Errori.isEmpty() || !EsisteTabella(Tabella, false))
             return false;
     }
     pronte.insert(chiave);

@@ -27,10 +27,11 @@ QString NomeTabellaLookup(int TipoInput);
 QStringList TabelleRiferimentoLookup();
 
 /// A reference table of the loader (database/core/definizioni/tabelleriferimento.h) of the archive, loaded from
-/// its data set when it is missing or empty (once per archive); false when it could not be (reported).
+/// its data set when it is missing or empty (once per archive and connection); false when it is not
+/// there after (a failure reported, or its data set missing).
 bool PreparaTabellaRiferimento(const QString &Tabella);
 /// The municipalities' table (tbgen_cfdati15) of the archive, loaded from the reference data sets
-/// when it is missing or empty (once per archive); false when it could not be (reported).
+/// when it is missing or empty, as PreparaTabellaRiferimento.
 bool PreparaTabellaComuni();
 
 /// Lower case with the first character in upper case, only for the letters a to z.
