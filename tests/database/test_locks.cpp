@@ -345,6 +345,22 @@ TEST_F(DbLocks, ListaDiTabelleInUnaVisitaTuttaONiente)
 
 namespace {
 
+// Until the server processes given have ended: a closed connection's process ends a moment after
+// its client, and its locks with it. One already gone is not waited for.
+void attendiFine(const TDBParams &p, const QList<int> &pid)
+{
+    const QString nome = QStringLiteral("attesa");
+    {
+        QSqlDatabase db = ApriConnessioneGrezza(p, nome);
+        for (int i : pid) {
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec(QStringLiteral("select pg_terminate_backend(pid, %2) from pg_stat_activity where pid = %1").arg(i).arg(LimiteAttesaMs)))
+                << q.lastError().text().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
 // The server processes of a lock holder: its locks connection and, when given, its archive's.
 QList<int> processiDelTitolare(const TDBParams &p, qint64 sessione, bool ancheArchivio)
 {
@@ -505,20 +521,13 @@ TEST_F(DbLocks, DichiarantePresoDaUnRipristinoFinitoSenzaConcludere)
         {"fermato mentre sostituisce", true, false, TStatoLock::Perso},
         {"concluso senza sostituire", true, true, TStatoLock::Tenuto},
     };
-    // The server lets a closed session go a moment later: the store is asked until then.
-    const auto stato = [](TLocks &l, const QString &cf) {
-        const QDeadlineTimer limite(LimiteAttesaMs);
-        TStatoLock s = TStatoLock::NonVerificabile;
-        while ((s = l.VerificaLock(ltKey, cf, 1000)) == TStatoLock::InRipristino && !limite.hasExpired())
-            QThread::msleep(20);
-        return s;
-    };
     const TDBParams &p = archivio.Parametri();
     int n = 0;
     for (const TCaso &c : casi) {
         SCOPED_TRACE(c.Nome);
         const QString cf = QStringLiteral("RIP") + QString::number(++n);
         ASSERT_EQ(altroPC->StartLockKey(cf, QString(), 1000), 0);
+        QList<int> processi;
         {
             TLocks ripristino(p, p.Database, identita(QStringLiteral("anna"), QStringLiteral("PC3"), QStringLiteral("KQW")));
             ASSERT_TRUE(ripristino.ApriTabellaLocks());
@@ -528,9 +537,12 @@ TEST_F(DbLocks, DichiarantePresoDaUnRipristinoFinitoSenzaConcludere)
                 ASSERT_TRUE(ripristino.SegnaSostituzione(1000));
             if (c.Concluso)
                 ASSERT_TRUE(ripristino.EndLockFullRevoca(false, 1000));
+            if (archivio.IsPostgres())
+                processi = processiDelTitolare(p, ripristino.Sessione(), true);
             ripristino.ChiudiTabellaLocks();
         }
-        EXPECT_EQ(stato(*altroPC, cf), c.Atteso);
+        attendiFine(p, processi);
+        EXPECT_EQ(altroPC->VerificaLock(ltKey, cf, 1000), c.Atteso);
         // a later restore that replaces nothing gives back only what was given back before
         TLocks altro(p, p.Database, identita(QStringLiteral("anna"), QStringLiteral("PC3"), QStringLiteral("KQW")));
         ASSERT_TRUE(altro.ApriTabellaLocks());
