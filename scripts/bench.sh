@@ -44,17 +44,29 @@ esegui() {
         echo "bench_$nome $riga: FALLITO (risultato errato o passo non riuscito)" >> "$riepilogo"
         esito=1
       fi
-      # the supply file's time per declaration at 10,000 against 1,000: linear growth
+      # the supply file's time per declaration at 10,000 against 1,000: linear growth. The figure
+      # is the number before the unit ("file telematico (mediana di 5):   5.009 s"); a line of
+      # another form gives "?", which fails the goal.
       if [[ $nome == dichiarazionicomplete ]]; then
-        awk -v n="${riga##* }" '/^file telematico \(mediana/ { print n, $NF }' "$uscita" >> "$riepilogo.$backend.lineare"
+        awk -v n="${riga##* }" '/^file telematico \(mediana/ {
+               t = $0; sub(/^[^:]*: */, "", t)
+               print n, (t ~ /^[0-9]+(\.[0-9]+)? s$/ ? t + 0 : "?") }' "$uscita" >> "$riepilogo.$backend.lineare"
       fi
       rm -f "$uscita"
     done < <(argomenti "$nome" "$backend")
   done
-  if [[ -s "$riepilogo.$backend.lineare" ]]; then
-    awk -v b="$backend" 'NR == 1 { n1 = $1; t1 = $2 } NR == 2 { r = ($2 / $1) / (t1 / n1);
-         printf "bench_dichiarazionicomplete %s: crescita lineare, tempo per dichiarazione %d/%d %.3f (al più 1.25): %s\n",
-                b, $1, n1, r, r <= 1.25 ? "raggiunto" : "NON raggiunto" }' "$riepilogo.$backend.lineare" >> "$riepilogo"
+  if [[ -e "$riepilogo.$backend.lineare" ]]; then
+    # two sizes, each with a time above zero, or the goal is not met
+    awk -v b="$backend" '{ n[NR] = $1; t[NR] = $2 }
+         END { letti = NR == 2
+               for (i = 1; i <= NR; i++) if (t[i] == "?" || t[i] <= 0) letti = 0
+               if (!letti) {
+                 printf "bench_dichiarazionicomplete %s: crescita lineare, tempi del file telematico non letti (righe lette: %d): NON raggiunto\n", b, NR
+                 exit
+               }
+               r = (t[2] / n[2]) / (t[1] / n[1])
+               printf "bench_dichiarazionicomplete %s: crescita lineare, tempo per dichiarazione %d/%d %.3f (al più 1.25): %s\n",
+                      b, n[2], n[1], r, r <= 1.25 ? "raggiunto" : "NON raggiunto" }' "$riepilogo.$backend.lineare" >> "$riepilogo"
     rm -f "$riepilogo.$backend.lineare"
   fi
   return $esito

@@ -1,8 +1,8 @@
 // The office server over the network: encrypted and verified by default, plain text only by the
-// explicit choice, and the status bar's text says which. Against the throwaway server, which
-// speaks no TLS, then (where the server can load them) with a certificate of a test CA. A
-// workstation's role that the server lets change data but not structure works on the archive and
-// is told, in words, when a structure change is asked of it.
+// explicit choice, and the status bar's text says which. Against the throwaway server, which the
+// tests turn to TLS off, then (where the server can load them) on with a certificate of a test CA,
+// whatever TLS the run started it with. A workstation's role that the server lets change data but
+// not structure works on the archive and is told, in words, when a structure change is asked of it.
 #include "database/core/backup/backup.h"
 #include "database/core/connessione/connessioneprivata.h"
 #include "database/core/connessione/erroredb.h"
@@ -24,7 +24,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QSqlQuery>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -78,6 +77,45 @@ QString valore(const TDBParams &p, const QString &sql)
     return eseguiDaAmministratore(p, sql).second;
 }
 
+// A setting of the server for its next reload. ALTER SYSTEM takes no parameters: the server
+// quotes the name and the value, bound, into the statement it then runs.
+bool imposta(const TDBParams &p, const QString &Nome, const QString &Valore)
+{
+    TDialettoPostgres dialetto;
+    TConnessionePrivata connessione(dialetto.NomeDriver(), QStringLiteral("tls-imposta-"));
+    try {
+        dialetto.ApriServer(connessione.Db(), p);
+        QSqlQuery q(connessione.Db());
+        q.prepare(QStringLiteral("select format('alter system set %I = %L', ?::text, ?::text)"));
+        q.addBindValue(Nome);
+        q.addBindValue(Valore);
+        if (!q.exec() || !q.next())
+            return false;
+        const QString istruzione = q.value(0).toString();
+        q.finish();
+        return q.exec(istruzione);
+    } catch (const EErroreDatabase &) {
+        return false;
+    }
+}
+
+// The server reads its settings again: true once a new session has them. Its sessions inherit
+// the settings, TLS's included, from the server's main process, which answers a new session only
+// when its reload is over; the time of that reload tells.
+bool ricarica(const TDBParams &p)
+{
+    const QString orario = QStringLiteral("select pg_conf_load_time()::text");
+    const QString prima = valore(p, orario);
+    if (prima.isEmpty() || !comando(p, QStringLiteral("select pg_reload_conf()")))
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            const QString ora = valore(p, orario);
+            return !ora.isEmpty() && ora != prima;
+        },
+        LimiteAttesaMs);
+}
+
 class DbConnessioneTLS : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,6 +139,54 @@ protected:
             comando(chiaro, QStringLiteral("drop owned by %1").arg(ruolo));
             comando(chiaro, QStringLiteral("drop role %1").arg(ruolo));
         }
+        // The server back as the run started it, and taken on, before the turn passes: a test of
+        // another process that comes next meets it so.
+        if (!impostate.isEmpty()) {
+            for (const QString &nome : std::as_const(impostate))
+                EXPECT_TRUE(comando(chiaro, QStringLiteral("alter system reset ") + nome)) << nome.toStdString();
+            EXPECT_TRUE(ricarica(chiaro)) << "il server non ha ripreso le impostazioni del giro";
+        }
+    }
+    // The server's TLS as the test needs it, whatever the run started it with (Debian's
+    // pg_createcluster turns it on where Debian's own certificate exists): on with the certificate
+    // that the test CA of "certificati" signed for localhost, or off. Empty once new sessions meet
+    // it so, else why not.
+    QString ImpostaTLS(bool Acceso)
+    {
+        const QString c = certificati.path() + u'/';
+        QList<std::pair<QString, QString>> valori;
+        if (Acceso) {
+            if (!CreaCertificatiProva(certificati.path(), QStringLiteral("DNS:localhost")))
+                return QStringLiteral("openssl non disponibile");
+            // the server may run as another user (a test run by root): the files become its own
+            const QString dati = valore(chiaro, QStringLiteral("show data_directory"));
+            if (::getuid() == 0 && !dati.isEmpty()) {
+                const QFileInfo cartellaServer(dati);
+                for (const QString &f : {c, c + QStringLiteral("server.crt"), c + QStringLiteral("server.key")})
+                    if (::chown(QFile::encodeName(f).constData(), cartellaServer.ownerId(), cartellaServer.groupId()) != 0)
+                        return QStringLiteral("certificato non assegnabile all'utente del server");
+            }
+            valori = {{QStringLiteral("ssl_cert_file"), c + QStringLiteral("server.crt")},
+                      {QStringLiteral("ssl_key_file"), c + QStringLiteral("server.key")}};
+        }
+        valori.append({QStringLiteral("ssl"), Acceso ? QStringLiteral("on") : QStringLiteral("off")});
+        for (const auto &[nome, testo] : std::as_const(valori)) {
+            if (!impostate.contains(nome))
+                impostate << nome;
+            if (!imposta(chiaro, nome, testo))
+                return nome + QStringLiteral(" non impostato sul server");
+        }
+        if (!ricarica(chiaro))
+            return QStringLiteral("il server non ha ricaricato le impostazioni");
+        if (Acceso) {
+            TDBParams prova = chiaro;
+            prova.ModoTLS = QStringLiteral("verify-ca");
+            prova.CertificatoCA = c + QStringLiteral("ca.crt");
+            const QString errore = apri(prova);
+            if (!errore.isEmpty())
+                return QStringLiteral("il server non carica il certificato di prova: ") + errore;
+        }
+        return {};
     }
     // A workstation's login role on the open archive's schema, granted what Diritti say ("%1" the
     // role, "%2" the schema); dropped at the end.
@@ -129,6 +215,8 @@ protected:
     TMessaggiScriptati host;
     TDBParams chiaro, predefinita, proprietario;
     std::unique_ptr<QLockFile> turno;
+    QTemporaryDir certificati;
+    QStringList impostate;
     QString ruolo;
 };
 
@@ -136,71 +224,64 @@ protected:
 
 TEST_F(DbConnessioneTLS, SenzaTLSRifiutataSalvoSceltaEsplicita)
 {
-    // by default the server must prove who it is over TLS: one without TLS is refused, in words
+    // by default the server must prove who it is over TLS
     EXPECT_EQ(TDialettoPostgres::ModoTLSEffettivo(predefinita), QStringLiteral("verify-full"));
-    EXPECT_TRUE(apri(predefinita).startsWith(QStringLiteral("Il server non accetta connessioni cifrate (TLS)")))
-        << apri(predefinita).toStdString();
     // an older unverified mode counts as the default
     TDBParams vecchia = predefinita;
     vecchia.ModoTLS = QStringLiteral("prefer");
     EXPECT_EQ(TDialettoPostgres::ModoTLSEffettivo(vecchia), QStringLiteral("verify-full"));
-    EXPECT_FALSE(apri(vecchia).isEmpty());
     // a local socket carries no TLS
     TDBParams socket = predefinita;
     socket.Server = QStringLiteral("/var/run/postgresql");
     EXPECT_TRUE(TDialettoPostgres::ModoTLSEffettivo(socket).isEmpty());
 
-    // the explicit choice connects, and the program's status says the connection is in clear
-    QString stato;
-    EXPECT_EQ(apri(chiaro, &stato), QString());
-    EXPECT_EQ(stato, QStringLiteral("Connessione NON cifrata con ") + chiaro.Server);
-    ASSERT_TRUE(CreaConnessioneSQLServer(chiaro));
-    EXPECT_EQ(StatoConnessioneDatabase(), QStringLiteral("Connessione NON cifrata con ") + chiaro.Server);
-    FreeConnessioneSQLServer();
-    EXPECT_TRUE(StatoConnessioneDatabase().isEmpty());
+    // A server without TLS, and one with TLS whose certificate the workstation cannot verify (as a
+    // stock Debian server's own): the default is refused, in words that name the cause; only the
+    // explicit choice connects, in clear, and the program's status says so.
+    const struct {
+        const char *Server;
+        bool TLS;
+        const char *CertificatoCA;  // a file of the test's folder; empty: none given
+        const char *Rifiuto;
+    } casi[] = {
+        {"senza TLS", false, "", "Il server non accetta connessioni cifrate (TLS)"},
+        {"con TLS, certificato CA assente", true, "manca.crt", "Manca il certificato CA che verifica il server"},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Server);
+        const QString errore = ImpostaTLS(caso.TLS);
+        if (!errore.isEmpty())
+            GTEST_SKIP() << errore.toStdString();
+        TDBParams rifiutata = predefinita, vecchiaRifiutata = vecchia;
+        if (*caso.CertificatoCA)
+            rifiutata.CertificatoCA = vecchiaRifiutata.CertificatoCA = certificati.filePath(QString::fromUtf8(caso.CertificatoCA));
+        for (const TDBParams &p : {rifiutata, vecchiaRifiutata})
+            EXPECT_TRUE(apri(p).startsWith(QString::fromUtf8(caso.Rifiuto))) << apri(p).toStdString();
 
-    // the program's own connection with the default: refused, the reason told under the message
-    EXPECT_FALSE(CreaConnessioneSQLServer(predefinita));
-    ASSERT_EQ(host.Mostrati.size(), 1);
-    EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("Il server non accetta connessioni cifrate"))) << host.Testi()[0].toStdString();
-    FreeConnessioneSQLServer();
+        // the explicit choice connects, and the program's status says the connection is in clear
+        QString stato;
+        EXPECT_EQ(apri(chiaro, &stato), QString());
+        EXPECT_EQ(stato, QStringLiteral("Connessione NON cifrata con ") + chiaro.Server);
+        ASSERT_TRUE(CreaConnessioneSQLServer(chiaro));
+        EXPECT_EQ(StatoConnessioneDatabase(), QStringLiteral("Connessione NON cifrata con ") + chiaro.Server);
+        FreeConnessioneSQLServer();
+        EXPECT_TRUE(StatoConnessioneDatabase().isEmpty());
+
+        // the program's own connection with the default: refused, the reason told under the message
+        host.Mostrati.clear();
+        EXPECT_FALSE(CreaConnessioneSQLServer(rifiutata));
+        ASSERT_EQ(host.Mostrati.size(), 1);
+        EXPECT_TRUE(host.Testi()[0].contains(QString::fromUtf8(caso.Rifiuto))) << host.Testi()[0].toStdString();
+        FreeConnessioneSQLServer();
+    }
 }
 
 TEST_F(DbConnessioneTLS, ServerVerificatoConIlCertificatoCA)
 {
-    QTemporaryDir cartella;
-    if (!CreaCertificatiProva(cartella.path(), QStringLiteral("DNS:localhost")))
-        GTEST_SKIP() << "openssl non disponibile";
-    const QString c = cartella.path() + u'/';
-    // the server may run as another user (a test run by root): the files become its own
-    const QString dati = valore(chiaro, QStringLiteral("show data_directory"));
-    if (::getuid() == 0 && !dati.isEmpty()) {
-        const QFileInfo cartellaServer(dati);
-        for (const QString &f : {c, c + QStringLiteral("server.crt"), c + QStringLiteral("server.key")})
-            ASSERT_EQ(::chown(QFile::encodeName(f).constData(), cartellaServer.ownerId(), cartellaServer.groupId()), 0);
-    }
-    ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl_cert_file = '%1server.crt'").arg(c)));
-    ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl_key_file = '%1server.key'").arg(c)));
-    ASSERT_TRUE(comando(chiaro, QStringLiteral("alter system set ssl = on")));
-    const QString caricata = valore(chiaro, QStringLiteral("select pg_conf_load_time()::text"));
-    ASSERT_FALSE(caricata.isEmpty());
-    ASSERT_TRUE(comando(chiaro, QStringLiteral("select pg_reload_conf()")));
-    const auto ripristina = qScopeGuard([this] {
-        comando(chiaro, QStringLiteral("alter system reset ssl"));
-        comando(chiaro, QStringLiteral("alter system reset ssl_cert_file"));
-        comando(chiaro, QStringLiteral("alter system reset ssl_key_file"));
-        comando(chiaro, QStringLiteral("select pg_reload_conf()"));
-    });
-    // the server loads its certificate on reload: a session opened after it speaks TLS
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return valore(chiaro, QStringLiteral("select pg_conf_load_time()::text")) != caricata; }, LimiteAttesaMs));
-    TDBParams prova = chiaro;
-    prova.ModoTLS = QStringLiteral("verify-ca");
-    prova.CertificatoCA = c + QStringLiteral("ca.crt");
-    const QString errore = apri(prova);
+    const QString errore = ImpostaTLS(true);
     if (!errore.isEmpty())
-        GTEST_SKIP() << "il server non carica il certificato di prova: " << errore.toStdString();
-
+        GTEST_SKIP() << errore.toStdString();
+    const QString c = certificati.path() + u'/';
     TDBParams verificata = predefinita;
     verificata.Server = QStringLiteral("localhost");
     verificata.CertificatoCA = c + QStringLiteral("ca.crt");

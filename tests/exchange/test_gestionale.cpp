@@ -33,28 +33,41 @@ namespace {
 // The archives, built once for the suite by the fixture script.
 class Archivi {
 public:
-    static const QString &Cartella()
-    {
-        static Archivi a;
-        return a.m_cartella;
-    }
+    static const QString &Cartella() { return istanza().m_cartella; }
+    // What the script said, when it failed.
+    static const QString &Uscita() { return istanza().m_uscita; }
 
 private:
+    static const Archivi &istanza()
+    {
+        static Archivi a;
+        return a;
+    }
     Archivi()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
             return;
+        // Embedded Firebird keeps its lock files in one folder of the machine's temporary folder,
+        // which the first account to use it makes for its own group alone: another account's run
+        // would then be refused. This process's engine and the script's keep theirs, and their
+        // temporary files, in the suite's own folder.
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(m_dir.filePath(QStringLiteral("firebird-lock"))));
+        qputenv("FIREBIRD_TMP", QFile::encodeName(m_dir.filePath(QStringLiteral("firebird-tmp"))));
         QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(QStringLiteral("sh"), {PercorsoDatiTest(QStringLiteral("gestionale/crea_archivi.sh")), m_dir.path()});
-        if (p.waitForFinished(LimiteAttesaMs) && p.exitCode() == 0)
+        const bool finito = p.waitForFinished(LimiteAttesaMs);
+        m_uscita = QString::fromLocal8Bit(p.readAll());
+        if (finito && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
             m_cartella = m_dir.path() + QLatin1Char('/');
     }
     QTemporaryDir m_dir;
-    QString m_cartella;
+    QString m_cartella, m_uscita;
 };
 
-#define RICHIEDI_ARCHIVI() \
-    ASSERT_FALSE(Archivi::Cartella().isEmpty()) << "isql-fb (firebird3.0-utils) non disponibile o archivi non creati"
+#define RICHIEDI_ARCHIVI()                                                                                          \
+    ASSERT_FALSE(Archivi::Cartella().isEmpty()) << "isql-fb (firebird3.0-utils) non disponibile o archivi non creati: " \
+                                                << Archivi::Uscita().toStdString()
 
 class TFinestreCartella : public TInterfacciaFinestre {
 public:

@@ -13,8 +13,8 @@ inline TDBParams ParametriPostgresDaAmbiente()
     p.Username = qEnvironmentVariable("PGUSER");
     p.Password = qEnvironmentVariable("PGPASSWORD");
     p.DatabaseServer = qEnvironmentVariable("PGDATABASE", QStringLiteral("postgres"));
-    // the throwaway server on loopback speaks no TLS: plain text, as an office would choose it
-    // explicitly (PGSSLMODE, when set, gives the mode instead)
+    // the throwaway server on loopback, whatever TLS it speaks, in plain text, as an office would
+    // choose it explicitly (PGSSLMODE, when set, gives the mode instead)
     p.ModoTLS = qEnvironmentVariable("PGSSLMODE", QStringLiteral("disable"));
     return p;
 }

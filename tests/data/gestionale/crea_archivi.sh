@@ -2,7 +2,8 @@
 # Builds the management program's archives of the porting tests with Debian's Firebird tools
 # (isql-fb, embedded engine, no server): in $1/comuni the firm list "DatiComuni.gdb" and the
 # firm archive "DITTA001.GDB"; in $1/sparsi two firm archives without a firm list, only one of
-# which has both subject tables.
+# which has both subject tables. The engine's lock and temporary folders are FIREBIRD_LOCK and
+# FIREBIRD_TMP, which the fixture gives in its own folder.
 set -eu
 dest=$1
 mkdir -p "$dest/comuni" "$dest/sparsi"
