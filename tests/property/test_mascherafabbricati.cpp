@@ -3,7 +3,8 @@
 // with the declaration's other main homes, the rent's abatement and the minimum-rent test, the
 // marks that exclude each other and the one the partnership's legal form asks for, the marks' value
 // lists, the office check button, the buttons beside the fields leaving
-// their neighbours uncovered, and the silent recalculation asked by the IMU marker. Both backends.
+// their neighbours uncovered, the silent recalculation asked by the IMU marker, and the cadastral
+// category typed in the window or stored in any of its ways, read in one form. Both backends.
 
 #include "provaimmobili.h"
 #include "foundation/core/configurazione/descrittoreedizione.h"
@@ -14,12 +15,14 @@
 #include "masks/core/dichiarazione/apimaschera.h"
 #include "masks/modalemaskform.h"
 #include "masks/ui/vistamaschera.h"
+#include "property/core/categoriacatastale.h"
 #include "property/core/installaimmobili.h"
 #include "property/core/mascherafabbricati.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -428,6 +431,68 @@ TEST_F(DbMascheraFabbricati, LeSpunteOffronoIlLoroValore)
     EXPECT_EQ(host.Testi(), QStringList());
 }
 
+// In the window, typed as papers and people write it: the category is taken in any of its ways,
+// shown and stored in the one form the IMU groups name, and its group proposed; a text that is no
+// category is refused on leaving the field, saying the form expected, and stays there to be
+// corrected: nothing of it is stored.
+TEST_F(DbMascheraFabbricati, CategoriaDigitataNellaFinestra)
+{
+    Natura("24");
+    PrgConf.ShowProgressMaskForm = false;
+    PrgConf.Impostazioni.ApplicazioneUtente.ChiediConfermaExitMaskForm = false;
+    const struct {
+        const char *Digitato, *Forma, *Gruppo;  // no form: refused
+    } casi[] = {
+        {"A/10", "A10", "2"}, {"a/10", "A10", "2"}, {"A 10", "A10", "2"}, {"C/6", "C6", "0"},
+        {"C/1", "C1", "4"},   {"d/05", "D5", "2"},  {"A/12", nullptr, ""},  {"VIA", nullptr, ""},
+    };
+    for (const auto &caso : casi) {
+        SCOPED_TRACE(caso.Digitato);
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from ") + Fabbricati));
+        host.Mostrati.clear();
+        const QString digitato = QString::fromLatin1(caso.Digitato);
+        bool visto = false;
+        TModale modale(true, [&](TMaskForm &f) {
+            auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+            ASSERT_TRUE(finestra);
+            TVistaMaschera *vista = finestra->VistaMaschera();
+            vista->CostruisciPagina(GetMaskObj(116, true)->LabelLink.Pagina);
+            auto *campo = qobject_cast<QLineEdit *>(vista->WidgetCampo(116));
+            QWidget *classe = vista->WidgetCampo(114);
+            ASSERT_TRUE(campo && classe);
+            campo->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(campo, digitato);
+            classe->setFocus(Qt::TabFocusReason);
+            visto = true;
+            if (!caso.Forma) {
+                // refused: the field keeps the text and the focus, the message says what is expected
+                EXPECT_EQ(campo->text(), digitato.toUpper());
+                EXPECT_TRUE(QTest::qWaitFor([campo] { return campo->hasFocus(); }, LimiteAttesaMs));
+                ASSERT_EQ(host.Mostrati.size(), 1) << host.TestiUniti().toStdString();
+                EXPECT_TRUE(host.Testi()[0].contains(QStringLiteral("\u00AB") + digitato.toUpper() + QStringLiteral("\u00BB")))
+                    << host.Testi()[0].toStdString();
+                EXPECT_TRUE(host.Testi()[0].contains(CategoriaCatastaleAttesa())) << host.Testi()[0].toStdString();
+                EXPECT_EQ(GetMaskObj(500, true)->AsString(), QString());
+                host.Mostrati.clear();
+                // emptied, the field lets the window go
+                campo->selectAll();
+                QTest::keyClick(campo, Qt::Key_Backspace);
+                classe->setFocus(Qt::TabFocusReason);
+                return;
+            }
+            EXPECT_EQ(campo->text(), QString::fromLatin1(caso.Forma));
+            EXPECT_EQ(GetMaskObj(500, true)->AsString(), QString::fromLatin1(caso.Gruppo));
+            SetMaskObjAsString(104, QStringLiteral("H501"), true);
+            EXPECT_TRUE(f.Salva(false)) << host.TestiUniti().toStdString();
+        });
+        ASSERT_TRUE(ApriQuadroFabbricati(PrgConf.CurrDich));
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(Colonne(Fabbricati, {QStringLiteral("categoriac"), QStringLiteral("fa_500")}),
+                  caso.Forma ? QStringList{QString::fromLatin1(caso.Forma) + u'|' + QString::fromLatin1(caso.Gruppo)} : QStringList());
+        EXPECT_EQ(host.Testi(), QStringList());
+    }
+}
+
 // The income, its revalued amount and the use are marked as needed while the building is subject
 // to IRPEF, and the mark goes with the tick.
 TEST_F(DbMascheraFabbricati, CampiObbligatoriConIrpef)
@@ -492,5 +557,51 @@ TEST_F(DbMascheraFabbricati, RicalcoloDalMarcatoreImu)
     EXPECT_EQ(TDecimale::DaTesto(dopo[1].section(u'|', 0, 0)), Dec("204,75"));
     EXPECT_EQ(TDecimale::DaTesto(dopo[1].section(u'|', 1, 1)), Dec("518,7"));
     EXPECT_FALSE(EsisteTraceLog(ChiaveMarcatoreImu(CfSocieta)));
+    EXPECT_EQ(host.Testi(), QStringList());
+}
+
+// Rows stored with the category as papers write it ("C/1", "D/5", "A/8"): the silent recalculation
+// reads each in the one form, so the group, the State's share of a D, the luxury main home and its
+// pertinence and the minimum rent of a let C/1 come out as for "C1", "D5", "A8", and writes the row
+// back in that form. The pertinence comes first, while the main home's row still holds "A/8".
+TEST_F(DbMascheraFabbricati, CategorieScrittePrimaLetteInUnaForma)
+{
+    InstallaImmobili();
+    // the C/1 let for 5000 (4750 after its 5 %): at least 1050 x 40,8 x 0,1 = 4284, not 1050 x 120 x 0,1
+    const QString congruo = QStringLiteral("Canone di locazione congruo rispetto al redd.minimo calcolato (legge 311/2004)").toUpper();
+    const struct {
+        const char *Categoria, *Tipo, *Forma, *Gruppo, *Stato, *Comune;
+        bool Locato;
+    } casi[] = {
+        {"C/6", "2", "C6", "0", "0", "1780,8", false},    // pertinence of a luxury main home: pays
+        {"A/8", "1", "A8", "0", "0", "1780,8", false},    // luxury main home: pays
+        {"C/1", "0", "C1", "4", "0", "612,15", true},     // 1050 x 55 at 1,06 %
+        {"D/5", "0", "D5", "2", "638,4", "252", false},  // 1050 x 80: 0,76 % to the State, the rest to the municipality
+        {"A/1", "0", "A1", "0", "0", "1780,8", false},    // as stored: never guessed to be an A/10
+    };
+    int n = 0;
+    for (const auto &caso : casi) {
+        ++n;
+        TValoriElemento valori = {{"idfabbrica", QStringLiteral("FB000000%1").arg(n)}, {"codicecomu", "H501"}, {"categoriac", caso.Categoria},
+                                  {"tipoutil", caso.Tipo}, {"rendita", 1000.0}, {"possesso1_", 100.0}, {"soggici", "X"}, {"fa_145", "6"},
+                                  {"fa_146", "6"}, {"a_codaliq", "1"}};
+        if (caso.Locato)
+            valori += {{"soggirpef", "X"}, {"renditair", 1000.0}, {"utilizzo", "3"}, {"giorniposs", 365}, {"possesso", 100.0}, {"canone", 5000.0}};
+        Elemento(Fabbricati, n, valori);
+    }
+    ASSERT_TRUE(ImpostaRicalcoloImu(CfSocieta));
+    RicalcolaFabbricatiDaFileImu(PrgConf.CurrDich);
+    const QStringList righe = Colonne(Fabbricati, {QStringLiteral("categoriac"), QStringLiteral("fa_500"), QStringLiteral("fa_732"),
+                                                   QStringLiteral("fa_735"), QStringLiteral("fa_220")});
+    ASSERT_EQ(righe.size(), n);
+    for (int r = 0; r < n; ++r) {
+        SCOPED_TRACE(casi[r].Categoria);
+        const QStringList v = righe[r].split(u'|');
+        EXPECT_EQ(v[0], QString::fromLatin1(casi[r].Forma));
+        EXPECT_EQ(v[1], QString::fromLatin1(casi[r].Gruppo));
+        EXPECT_EQ(TDecimale::DaTesto(v[2]), Dec(casi[r].Stato));
+        EXPECT_EQ(TDecimale::DaTesto(v[3]), Dec(casi[r].Comune));
+        EXPECT_EQ(v[4], casi[r].Locato ? congruo : QString());
+    }
     EXPECT_EQ(host.Testi(), QStringList());
 }

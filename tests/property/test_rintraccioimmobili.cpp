@@ -336,10 +336,11 @@ TEST_F(DbRintraccio, AddRunCreatesAndUpdatesElements)
     bool cambiato = false;
     ASSERT_TRUE(AggiungiDaElencoImmobili(CfSocieta, 2, IdResQuadroFabbricati, false, cambiato));
     EXPECT_TRUE(cambiato);
+    // the cadastre's "A02" is stored in the category's one form
     EXPECT_EQ(Colonne(Fabbricati, {QStringLiteral("key2"), QStringLiteral("foglio"), QStringLiteral("possesso"), QStringLiteral("rendita"),
-                                   QStringLiteral("soggirpef")}),
-              (QStringList{QStringLiteral("2|11|100|500.5|X"), QStringLiteral("4|11|25|0|"), QStringLiteral("5|12|0|100|X"),
-                           QStringLiteral("6|13|0|7|X")}));
+                                   QStringLiteral("soggirpef"), QStringLiteral("categoriac")}),
+              (QStringList{QStringLiteral("2|11|100|500.5|X|A2"), QStringLiteral("4|11|25|0||"), QStringLiteral("5|12|0|100|X|A2"),
+                           QStringLiteral("6|13|0|7|X|A2")}));
     const QStringList id = RigheQuery(QStringLiteral("select distinct idfabbrica from %1 where key2 > 4").arg(Fabbricati));
     EXPECT_EQ(id.size(), 2);
     for (const QString &i : id)

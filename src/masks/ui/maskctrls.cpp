@@ -196,6 +196,7 @@ void TControlloCampo::aggiornaStato()
 {
     const bool solaLettura = m_campo->ReadOnly();
     aggiornaSolaLettura(solaLettura);
+    aggiornaLunghezza();
     m_widget->setEnabled(m_campo->Enabled());
     m_widget->setFocusPolicy(m_campo->Enabled() ? Qt::StrongFocus : Qt::NoFocus);
     m_widget->setVisible(m_campo->Visible());
@@ -541,6 +542,12 @@ void TMaskLineEdit::paintEvent(QPaintEvent *e)
 void TMaskLineEdit::aggiornaSolaLettura(bool SolaLettura)
 {
     setReadOnly(SolaLettura);
+}
+
+void TMaskLineEdit::aggiornaLunghezza()
+{
+    if (maxLength() != qMax(0, m_campo->MaxLength()))
+        setMaxLength(qMax(0, m_campo->MaxLength()));
 }
 
 TMaskTextEdit::TMaskTextEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent) : TMaskLineEdit(Campo, Popup, Parent)

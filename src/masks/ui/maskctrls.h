@@ -93,6 +93,8 @@ public:
 protected:
     virtual void aggiornaValore() = 0;
     virtual void aggiornaSolaLettura(bool SolaLettura) = 0;
+    // The characters the control takes, when its field changes them (a code's form).
+    virtual void aggiornaLunghezza() {}
     virtual QString selettoreStile() const = 0;
     // The tooltip protocol; true when the event was handled.
     bool eventoCampo(QEvent *e);
@@ -166,6 +168,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void aggiornaValore() override;
     void aggiornaSolaLettura(bool SolaLettura) override;
+    void aggiornaLunghezza() override;
     QString selettoreStile() const override { return QStringLiteral("QLineEdit"); }
     void inserisci(const QString &Testo) override;
     void senzaSelezioneAutomatica() override { deselect(); }

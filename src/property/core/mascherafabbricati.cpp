@@ -2,6 +2,7 @@
 
 #include "property/core/aliquoteimu.h"
 #include "property/core/calcologiorni.h"
+#include "property/core/categoriacatastale.h"
 #include "property/core/elementiimmobili.h"
 #include "property/core/mascheraimmobili.h"
 #include "property/core/possesso.h"
@@ -82,6 +83,11 @@ QString TModuloFabbricati::codiceFiscale()
     return GetCodFiscReale(Campi().Dichiarazione());
 }
 
+QString TModuloFabbricati::categoriaCatastale()
+{
+    return CategoriaCatastale(Campi()[fb::Categoria]);
+}
+
 bool TModuloFabbricati::continuazione()
 {
     return !Campi().Vuoto(fb::IdContinua);
@@ -135,6 +141,8 @@ void TModuloFabbricati::Imposta()
         c.SetVisibleMaskObjs({211}, false);
     // a field no calculation, print or file reads, with no wording of the form: not offered
     c.SetVisibleMaskObjs({fb::Campo115.Id}, false);
+    // the category as papers write it ("A/10") is taken, kept in the form the IMU groups name
+    c.SetFormaCodiceMaskObj(fb::Categoria.Id, {6, FormaCategoriaCatastale, CategoriaCatastaleAttesa()});
     const auto bottone = [&c](int IdMask, const QString &Testo) { c.AddEditButtonChiaveMaskObj(IdMask, -1, Testo, Testo, Testo); };
     bottone(fb::IdContinua.Id, QStringLiteral("Selezione fabbricato principale"));
     bottone(fb::GiorniPossesso.Id, QStringLiteral("Calcolo"));
@@ -273,7 +281,7 @@ void TModuloFabbricati::canoneMinimo()
         c.Svuota(fb::VerificaCanone);
         return;
     }
-    const QString categoria = c[fb::Categoria].trimmed().toUpper();
+    const QString categoria = categoriaCatastale();
     TDecimale moltiplicatore(120);
     if (categoria.contains(QLatin1String("A10")) || categoria.contains(u'D'))
         moltiplicatore = TDecimale(60);
@@ -353,7 +361,7 @@ void TModuloFabbricati::DetrazioniAltriFabbricati()
 void TModuloFabbricati::preparazioneImu()
 {
     auto c = Campi();
-    const QString categoria = c[fb::Categoria].trimmed().toUpper();
+    const QString categoria = categoriaCatastale();
     if (categoria.isEmpty() && c[fb::RenditaImu] > TDecimale())
         m_avvisi.Aggiungi(CampiModulo(), QStringLiteral("IMU non calcolabile : impostare la categoria catastale"));
     if (c.Vuoto(fb::GruppoCategorie) && !categoria.isEmpty()) {
@@ -399,7 +407,7 @@ bool TModuloFabbricati::esenteAbitazionePrincipale()
 {
     auto c = Campi();
     const QString tipo = c[fb::TipoImu].trimmed();
-    const QString categoria = c[fb::Categoria].trimmed().toUpper();
+    const QString categoria = categoriaCatastale();
     const bool lusso = traTesti(categoria, {"A1", "A8", "A9"});
     if (!(abitazionePrincipale(tipo) && !lusso) && tipo != QLatin1String("8"))
         return false;
@@ -414,7 +422,7 @@ bool TModuloFabbricati::esenteAbitazionePrincipale()
                     righe))
         return true;
     for (int r = 0; r < righe.NumeroRighe(); ++r)
-        if (traTesti(righe.Valore(r, 0).toString().trimmed().toUpper(), {"A1", "A8", "A9"}))
+        if (traTesti(CategoriaCatastale(righe.Valore(r, 0).toString()), {"A1", "A8", "A9"}))
             return false;
     return true;
 }
@@ -425,7 +433,7 @@ void TModuloFabbricati::calcolaImposta()
     const TDecimale mesi = TDecimale(c[fb::MesiPrimoSemestre].trimmed().toInt() + c[fb::MesiSecondoSemestre].trimmed().toInt());
     const TDecimale quota = c[fb::PossessoImu] / 100 * c[fb::Imponibile];
     TDecimale stato;
-    if (c[fb::Categoria].trimmed().toUpper().startsWith(u'D'))
+    if (categoriaCatastale().startsWith(u'D'))
         stato = mesi / 12 * (quota * c[fb::AliquotaStato] / 100);
     TDecimale comune = NonNegativo(mesi / 12 * (quota * c[fb::Aliquota] / 100) - stato);
     if (traTesti(c[fb::CasoImu].trimmed(), {"4", "6"}))
@@ -625,11 +633,11 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
     case 115: return entrata && continuazione();
     case 116:
         if (entrata) {
-            m_categoriaEntrata = c[fb::Categoria].trimmed();
+            m_categoriaEntrata = categoriaCatastale();
             return continuazione();
         }
         // a category changed, not the first one given
-        if (uscita && !m_categoriaEntrata.isEmpty() && c[fb::Categoria].trimmed() != m_categoriaEntrata && !c.Vuoto(fb::SoggettoImu))
+        if (uscita && !m_categoriaEntrata.isEmpty() && categoriaCatastale() != m_categoriaEntrata && !c.Vuoto(fb::SoggettoImu))
             m_avvisi.Aggiungi(campi, QStringLiteral("È stata modificata la categoria. Verificare il \"tipo fabbricato\" ai fini IMU"));
         return false;
     case 121:
@@ -667,11 +675,11 @@ bool TModuloFabbricati::GestioneCampo(int IdMask, int Valore, TModoCampo Modo)
         return false;
     case 142:
         if (entrata) {
-            const QString categoria = c[fb::Categoria].trimmed().toUpper();
+            const QString categoria = categoriaCatastale();
             return !((categoria.startsWith(u'D') || categoria.startsWith(u'F')) && c[fb::CasoImu].trimmed() == QLatin1String("2"));
         }
         if (bottone) {
-            const QString categoria = c[fb::Categoria].trimmed().toUpper();
+            const QString categoria = categoriaCatastale();
             if (categoria.isEmpty()) {
                 ViewMessaggio({QStringLiteral("Categoria catastale non inserita")}, QString(), tmErrore);
             } else if (categoria.startsWith(u'D') && c[fb::CasoImu].trimmed() == QLatin1String("2")) {

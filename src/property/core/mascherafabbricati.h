@@ -46,6 +46,8 @@ public:
 
 private:
     QString codiceFiscale();
+    /// The cadastral category in its one form (CategoriaCatastale), whatever form the row holds.
+    QString categoriaCatastale();
     /// The declarant's legal form ("natura giuridica"), empty when not given or not readable.
     QString natura();
     bool continuazione();

@@ -155,6 +155,11 @@ void SetMaskObjStringRange(int IdMask, const QString &Min, const QString &Max, b
     conCampo(IdMask, Segnala, [&](TMaskObj &c) { c.SetStringRange(Min, Max); });
 }
 
+void SetFormaCodiceMaskObj(int IdMask, const TFormaCodice &Forma, bool Segnala)
+{
+    conCampo(IdMask, Segnala, [&](TMaskObj &c) { c.ImpostaFormaCodice(Forma); });
+}
+
 void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione, bool Segnala)
 {
     conCampo(IdMask, Segnala, [&](TMaskObj &c) { c.AddItemComboBox(Valore, Descrizione); });

@@ -50,6 +50,8 @@ void ClearMaskObjs(int Da, int A, bool Segnala);
 // --- limits, lists and buttons
 void SetMaskObjIntRange(int IdMask, int Min, int Max, bool Segnala);
 void SetMaskObjStringRange(int IdMask, const QString &Min, const QString &Max, bool Segnala);
+/// The field keeps a code in its one form (TFormaCodice).
+void SetFormaCodiceMaskObj(int IdMask, const TFormaCodice &Forma, bool Segnala);
 void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione, bool Segnala);
 void ClearItemsComboBoxMaskObj(int IdMask, bool Segnala);
 /// Adds an edit button after the field's control: its number (0, 1, ... in order of addition, the

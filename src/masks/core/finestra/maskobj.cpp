@@ -48,6 +48,14 @@ void TMaskObj::ImpostaVista(TVistaMaskObj *Vista)
     notifica(acTutto);
 }
 
+void TMaskObj::ImpostaFormaCodice(const TFormaCodice &Forma)
+{
+    m_forma = Forma;
+    if (Classe() == TClasseControllo::Testo)
+        m_maxLength = qMax(m_maxLength, Forma.Lunghezza);
+    notifica(acStato);
+}
+
 void TMaskObj::notifica(int cosa)
 {
     if (m_vista)
@@ -226,7 +234,10 @@ void TMaskObj::scrivi(const TTestoCampo &t)
 
 QString TMaskObj::AsString() const
 {
-    return m_haControllo ? LetturaStringa(m_tipoInput, LeggiTestoControllo(), m_maxLength) : QString();
+    if (!m_haControllo)
+        return {};
+    const QString t = LetturaStringa(m_tipoInput, LeggiTestoControllo(), m_maxLength);
+    return m_forma ? m_forma->Forma(t).value_or(t) : t;
 }
 
 int TMaskObj::AsInteger() const
@@ -259,7 +270,7 @@ double TMaskObj::AsFloat() const
 void TMaskObj::SetAsString(const QString &Valore)
 {
     if (m_haControllo)
-        scrivi(ScritturaDaStringa(m_tipoInput, Valore, m_def.ShortView, m_maxLength));
+        scrivi(ScritturaDaStringa(m_tipoInput, m_forma ? m_forma->Forma(Valore).value_or(Valore) : Valore, m_def.ShortView, m_maxLength));
 }
 
 void TMaskObj::SetAsInteger(int Valore)

@@ -12,6 +12,7 @@
 /// The mask window installs its handlers (OnEnter, OnExit, ...); the sender is the field.
 
 #include "masks/core/definizione/conversione.h"
+#include "masks/core/definizione/formacodice.h"
 #include "masks/core/definizione/pianomaschera.h"
 #include "masks/core/definizione/resinfodata.h"
 #include "masks/core/definizione/rigalayout.h"
@@ -23,6 +24,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class TDataSet;
 class TUniQuery;
@@ -98,8 +100,11 @@ public:
     const QString &NomeCampo() const { return m_def.NomeCampo; }
     TClasseControllo Classe() const { return m_haControllo ? ClasseControllo(m_tipoInput) : TClasseControllo::Nessuno; }
     bool HaControllo() const { return m_haControllo; }
-    /// Maximum number of characters of the control (LenCampo, or the kind's own length).
+    /// Maximum number of characters of the control (LenCampo, or the kind's own length, or the
+    /// typing length of a code's form when longer).
     int MaxLength() const { return m_maxLength; }
+    /// The field keeps a code in its one form (TFormaCodice); set by the section's module.
+    void ImpostaFormaCodice(const TFormaCodice &Forma);
     bool Calcolatrice() const { return m_calcolatrice; }
     int Sezione = 0;
     int MaxWidth = 0;
@@ -244,8 +249,9 @@ public:
     const QString &Segnalazione() const { return m_segnalazione; }
     /// The last notice given (empty before any).
     const QString &UltimoAvviso() const { return m_ultimoAvviso; }
-    /// Why the text of a number field is no number ("12.5", "1,2,3"), empty when it reads or is
-    /// empty. Such a text is never taken as 0: it stays in the field, marked, until corrected.
+    /// Why the text of a number field is no number ("12.5", "1,2,3"), or the text of a code field no
+    /// code (the form expected); empty when it reads or is empty. Such a text is never taken as 0 or
+    /// cut: it stays in the field, marked, until corrected.
     QString MotivoValoreNonLetto() const;
     void HandleOnChange();
     void HandleOnClick();
@@ -283,6 +289,7 @@ private:
     int m_maxLength = 0;
     bool m_calcolatrice = false;
     TVistaMaskObj *m_vista = nullptr;
+    std::optional<TFormaCodice> m_forma;
 
     QString m_testo, m_ultimoAvviso, m_segnalazione;
     TDecimale m_importo;  // number kinds: the value m_testo shows

@@ -104,6 +104,10 @@ bool TMaskObj::HandleOnExit()
 
 QString TMaskObj::MotivoValoreNonLetto() const
 {
+    if (m_haControllo && m_forma) {
+        const QString t = LeggiTestoControllo().trimmed();
+        return t.isEmpty() || m_forma->Forma(t) ? QString() : m_forma->Attesa;
+    }
     if (!m_haControllo || !(IsTipoImporto(m_tipoInput) || IsTipoIntero(m_tipoInput)))
         return {};
     QString t = LeggiTestoControllo();
@@ -117,8 +121,9 @@ QString TMaskObj::MotivoValoreNonLetto() const
 
 bool TMaskObj::formattaValoreUscita()
 {
-    // A number typed the wrong way is not read as 0 and emptied: it stays, marked, with the reason,
-    // and the field keeps the focus until it is corrected or cleared.
+    // A number typed the wrong way is not read as 0 and emptied, a code with no form not cut to the
+    // column: it stays, marked, with the reason, and the field keeps the focus until it is
+    // corrected or cleared.
     if (const QString motivo = MotivoValoreNonLetto(); !motivo.isEmpty()) {
         SetFontColor(ColoriCampo::Negativo);
         avvisa(motivo);
@@ -127,7 +132,9 @@ bool TMaskObj::formattaValoreUscita()
         return false;
     }
     TIn r(m_riformattazione);
-    if (IsTipoImporto(m_tipoInput)) {
+    if (m_forma) {
+        SetAsString(AsString());
+    } else if (IsTipoImporto(m_tipoInput)) {
         // as a written amount: six decimals at most, then the kind's own rounding
         SetAsDecimale(m_importo.Arrotonda(6));
     } else if (IsTipoIntero(m_tipoInput)) {

@@ -12,6 +12,7 @@
 #include "foundation/core/messaggi/eccezioni.h"
 #include "foundation/core/messaggi/messaggi.h"
 #include "foundation/core/valori/decimale.h"
+#include "property/core/categoriacatastale.h"
 #include "property/core/elementiimmobili.h"
 #include "sections/core/calcoli/naturagiuridica.h"
 
@@ -321,7 +322,9 @@ void valoriElemento(const TElencoImmobili &E, int r, bool Terreni, QStringList &
     } else {
         Campi << QStringLiteral("indirizzo") << QStringLiteral("subalterno") << QStringLiteral("categoriac") << QStringLiteral("rendita")
               << QStringLiteral("renditair");
-        Valori << v("Ubicazione") << v("Sub") << v("Categoria_codice") << importo(v("Rendita_catastale"))
+        // the cadastre's code ("A02") in the form every reader of the category takes
+        const QString categoria = v("Categoria_codice");
+        Valori << v("Ubicazione") << v("Sub") << FormaCategoriaCatastale(categoria).value_or(categoria) << importo(v("Rendita_catastale"))
                << importo(v("Rendita_catastale"));
     }
     const QString perc = GetPercentualePossesso(v("Titolarità"));

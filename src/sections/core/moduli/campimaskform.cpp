@@ -66,6 +66,11 @@ void TCampiMaskForm::SetMaskObjStringRange(int IdMask, const QString &Minimo, co
     ::SetMaskObjStringRange(IdMask, Minimo, Massimo, Segnala);
 }
 
+void TCampiMaskForm::SetFormaCodiceMaskObj(int IdMask, const TFormaCodice &Forma)
+{
+    ::SetFormaCodiceMaskObj(IdMask, Forma, Segnala);
+}
+
 void TCampiMaskForm::AddEditButtonMaskObj(int IdMask, int Tasto, int ImageIndex, const QString &Hint)
 {
     ::AddEditButtonMaskObj(IdMask, quint16(Tasto), ImageIndex, Hint, Segnala);

@@ -20,6 +20,7 @@ public:
     void ClearItemsComboBoxMaskObj(int IdMask) override;
     void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione) override;
     void SetMaskObjStringRange(int IdMask, const QString &Minimo, const QString &Massimo) override;
+    void SetFormaCodiceMaskObj(int IdMask, const TFormaCodice &Forma) override;
     void AddEditButtonMaskObj(int IdMask, int Tasto, int ImageIndex, const QString &Hint) override;
 
     void SetVisibleMaskObjs(const QList<int> &IdMasks, bool Visibile) override;

@@ -6,6 +6,7 @@
 /// fields held in memory, so its rules and computations run without a window.
 
 #include "foundation/core/valori/decimale.h"
+#include "masks/core/definizione/formacodice.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +35,8 @@ public:
     virtual void AddItemComboBoxMaskObj(int IdMask, const QString &Valore, const QString &Descrizione) = 0;
     /// Limits given as text (dates "dd/mm/yyyy", amounts).
     virtual void SetMaskObjStringRange(int IdMask, const QString &Minimo, const QString &Massimo) = 0;
+    /// The field keeps a code in its one form: typed in any of its ways, read and stored in one.
+    virtual void SetFormaCodiceMaskObj(int IdMask, const TFormaCodice &Forma) { Q_UNUSED(IdMask) Q_UNUSED(Forma) }
     /// Tasto: the key code that presses the button (VK_F5, VK_F8); ImageIndex -1 is the default.
     virtual void AddEditButtonMaskObj(int IdMask, int Tasto, int ImageIndex, const QString &Hint) = 0;
 
