@@ -1,11 +1,14 @@
 // The fixture mask built as a window and as a hidden mask from the same files: the same fields,
 // and the window's controls typing into the fields. Offscreen.
 #include "archiviomaschere.h"
+#include "app/archiviodichiaranti.h"
 
 #include "masks/core/definizione/definizionemaschera.h"
 #include "masks/core/finestra/maschera.h"
+#include "masks/core/finestra/maskform.h"
 #include "masks/ui/fontmaschera.h"
 #include "masks/ui/maskctrls.h"
+#include "masks/ui/maskform.h"
 #include "masks/ui/popupmaschera.h"
 #include "masks/ui/vistamaschera.h"
 #include "database/core/filestore/filestore.h"
@@ -22,12 +25,16 @@
 #include <QTreeWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -51,6 +58,21 @@ public:
         w(poi)->setFocus(Qt::TabFocusReason);
     }
     TVistaMaschera vista;
+};
+
+// The fixture mask in a view 120 high: page 1 shows, page 2 is made when it comes into view.
+class TVistaBassa {
+public:
+    TVistaBassa()
+    {
+        m.Costruisci(IdResProva, false);
+        vista = std::make_unique<TVistaMaschera>(m);
+        vista->resize(840, 120);
+        vista->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(vista.get(), LimiteAttesaMs));
+    }
+    TMaschera m;
+    std::unique_ptr<TVistaMaschera> vista;
 };
 
 void confronta(const TMaskObj &a, const TMaskObj &b)
@@ -197,15 +219,11 @@ TEST_F(DbVistaMaschera, DisposizioneDeiControlli)
 // a control, and the control made later shows what they hold.
 TEST_F(DbVistaMaschera, UnaPaginaSiFaQuandoSiVede)
 {
-    TMaschera m;
-    m.Costruisci(IdResProva, false);
-    TMaskObj *note = m.GetMaskObj(260), *libero = m.GetMaskObj(400);
+    TVistaBassa bassa;
+    TMaskObj *note = bassa.m.GetMaskObj(260), *libero = bassa.m.GetMaskObj(400);
     ASSERT_EQ(note->LabelLink.Pagina, 2);
     ASSERT_EQ(libero->LabelLink.Pagina, 2);
-    TVistaMaschera vista(m);
-    vista.resize(840, 120);
-    vista.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista, LimiteAttesaMs));
+    TVistaMaschera &vista = *bassa.vista;
     EXPECT_TRUE(vista.PaginaCostruita(1));
     EXPECT_FALSE(vista.PaginaCostruita(2));
     EXPECT_FALSE(note->Vista());
@@ -222,12 +240,8 @@ TEST_F(DbVistaMaschera, UnaPaginaSiFaQuandoSiVede)
 // "Sezioni" brings a page into view open, even when the user had closed it.
 TEST_F(DbVistaMaschera, SezioneSceltaMostrataAperta)
 {
-    TMaschera m;
-    m.Costruisci(IdResProva, false);
-    TVistaMaschera vista(m);
-    vista.resize(840, 120);
-    vista.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vista, LimiteAttesaMs));
+    TVistaBassa bassa;
+    TVistaMaschera &vista = *bassa.vista;
     TGruppoPagina *pagina = vista.GetGruppoPagina(2);
     ASSERT_TRUE(pagina);
     pagina->SetCollassata(true);
@@ -509,4 +523,197 @@ TEST_F(DbVistaMaschera, DefinizioniRotte)
     // An IdRes without definition is an error, not a crash.
     TMaschera senza;
     EXPECT_THROW(senza.Costruisci(999, false), EEccezione);
+}
+
+// The caption of a layout label goes when every field whose marker it holds is hidden (by the
+// module, or before its page was made), and comes back with one of them.
+TEST_F(DbVistaMaschera, UnaDidascaliaSenzaCampiVisibiliSiNasconde)
+{
+    TVistaBassa bassa;
+    TMaschera &m = bassa.m;
+    TVistaMaschera &vista = *bassa.vista;
+    ASSERT_FALSE(vista.PaginaCostruita(2));
+    m.GetMaskObj(400)->SetVisible(false);
+    m.GetMaskObj(401)->SetVisible(false);
+    const auto nascondi = [&m](int IdMask, bool Nascosto) {
+        return [&m, IdMask, Nascosto] { m.GetMaskObj(IdMask)->SetVisible(!Nascosto); };
+    };
+    const struct {
+        const char *Passo;
+        std::function<void()> Fai;
+        int IdMask;  // the field whose label is looked at
+        bool Visibile;
+    } casi[] = {
+        {"uno dei due campi nascosto", nascondi(202, true), 201, true},
+        {"tutti e due nascosti", nascondi(201, true), 202, false},
+        {"uno mostrato di nuovo", nascondi(202, false), 201, true},
+        {"nascosti prima che la pagina fosse fatta", [&] { vista.CostruisciPagina(2); }, 400, false},
+        {"mostrato dopo", nascondi(401, false), 401, true},
+    };
+    ASSERT_EQ(vista.Controllo(m.GetMaskObj(201))->Etichetta, vista.Controllo(m.GetMaskObj(202))->Etichetta);
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Passo);
+        c.Fai();
+        const TControlloCampo *controllo = vista.Controllo(m.GetMaskObj(c.IdMask));
+        ASSERT_TRUE(controllo && controllo->Etichetta);
+        EXPECT_EQ(controllo->Etichetta->isVisibleTo(controllo->Widget()->parentWidget()), c.Visibile);
+    }
+}
+
+namespace {
+
+class MaschereSulloSchermo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet("REDDITI_TEST_SCHERMO"))
+            GTEST_SKIP() << "solo nel processo con lo schermo dato da MaschereSuPiuSchermi";
+        ASSERT_TRUE(archivio.Prepara()) << host.Testi().join(u'|').toStdString();
+    }
+    TMessaggiScriptati host;
+    TArchivioDichiaranti archivio;
+};
+
+// Where a control lies whole: inside its page, and inside what the page area's scroll bars reach.
+QStringList fuoriPagina(const TVistaMaschera &Vista, const TMaskObj &Campo, const TControlloCampo &Controllo)
+{
+    QStringList fuori;
+    QList<QWidget *> parti{Controllo.Widget()};
+    for (QToolButton *b : Controllo.Bottoni())
+        parti << b;
+    const QWidget *pagine = Vista.LayoutSezioni();
+    const QRect portata(0, 0, Vista.viewport()->width() + Vista.horizontalScrollBar()->maximum(),
+                        Vista.viewport()->height() + Vista.verticalScrollBar()->maximum());
+    for (const QWidget *w : parti) {
+        const QRect r = w->geometry();
+        if (!w->parentWidget()->rect().contains(r))
+            fuori << QStringLiteral("%1 fuori dalla pagina").arg(Campo.NomeCampo());
+        else if (!portata.contains(QRect(w->mapTo(pagine, QPoint()), r.size())))
+            fuori << QStringLiteral("%1 oltre le barre di scorrimento").arg(Campo.NomeCampo());
+    }
+    return fuori;
+}
+
+} // namespace
+
+// Every mask of the edition's definition set in its window on the screen of the process (started by
+// the test below with the screen of each case): the window inside the screen, every field's control
+// and its buttons whole inside its page and within what scrolling reaches, and Tab from the first
+// field through to the last, each field shown whole in the page area when it takes the focus.
+TEST_F(MaschereSulloSchermo, OgniCampoSiVedeInteroESiRaggiungeConTab)
+{
+    const QScreen *schermo = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(schermo);
+    const QRect libero = schermo->availableGeometry();
+    // what the test that moves this one to other screens reads
+    std::cout << "schermo " << schermo->geometry().width() << 'x' << schermo->geometry().height() << ' '
+              << qRound(schermo->logicalDotsPerInchY()) << " dpi" << std::endl;
+    int maschere = 0;
+    for (int idRes = 0; idRes < NumeroResInfo(); ++idRes) {
+        if (!EsisteResInfo(idRes) || GetResInfo(idRes, 1)->GetFileMSK().isEmpty())
+            continue;
+        ++maschere;
+        TMaskForm form(IsTabellaElementi(idRes) ? tqElementi : tqSingolo);
+        form.SetCurrIdRes(idRes);
+        form.SetCurrNomeTabella(GetNomeTabellaRes(idRes));
+        form.SetHandleEvent([](quint32, int, int, THandleEventParams &) { return 0; });
+        form.CostruisciMaschera();
+        auto vista = std::make_unique<TMaskFormQt>(form);
+        TMaskFormQt *finestra = vista.get();
+        form.ImpostaVista(std::move(vista));
+        form.SetCurrKey1(CfSocieta);
+        form.Start(QString(), false);
+        finestra->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finestra, LimiteAttesaMs));
+        const QString nome = QStringLiteral("%1 %2").arg(idRes).arg(form.Maschera().Caption());
+        SCOPED_TRACE(nome.toStdString());
+        const QRect cornice = finestra->frameGeometry();
+        EXPECT_TRUE(libero.contains(cornice))
+            << cornice.x() << ',' << cornice.y() << ' ' << cornice.width() << 'x' << cornice.height();
+        TVistaMaschera *pagine = finestra->VistaMaschera();
+        pagine->CostruisciTutte();
+        QStringList fuori;
+        QList<TMaskObj *> campi;
+        for (TMaskObj *c : form.Maschera().CampiInOrdine())
+            if (const TControlloCampo *controllo = pagine->Controllo(c)) {
+                fuori << fuoriPagina(*pagine, *c, *controllo);
+                if (c->TipoInput() != 0 && c->Visible() && c->Enabled())
+                    campi << c;
+            }
+        EXPECT_TRUE(fuori.isEmpty()) << fuori.join(u'|').toStdString();
+        ASSERT_FALSE(campi.isEmpty());
+        // Tab from the first field: the next one each time, the one focused whole in the page area,
+        // and the page area on the screen.
+        const QRect area(pagine->viewport()->mapToGlobal(QPoint()), pagine->viewport()->size());
+        EXPECT_TRUE(libero.contains(area));
+        ASSERT_TRUE(form.SetFocusCampo(campi.first()));
+        QStringList nonRaggiunti, nonInteri;
+        for (int i = 0; i < campi.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            TMaskObj *qui = nullptr;
+            if (form.DoveFuoco(&qui) != TDoveFuoco::Campo || qui != campi[i]) {
+                nonRaggiunti << campi[i]->NomeCampo();
+                break;
+            }
+            const QWidget *w = pagine->WidgetCampo(qui->IdMask());
+            const QRect r(w->mapTo(pagine->viewport(), QPoint()), w->size());
+            if (!pagine->viewport()->rect().contains(r))
+                nonInteri << QStringLiteral("%1 a %2,%3 largo %4").arg(qui->NomeCampo()).arg(r.x()).arg(r.y()).arg(r.width());
+        }
+        EXPECT_TRUE(nonRaggiunti.isEmpty()) << nonRaggiunti.join(u'|').toStdString();
+        EXPECT_TRUE(nonInteri.isEmpty()) << nonInteri.join(u'|').toStdString();
+        EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+        form.ChiudiMaskForm(mrCancel);
+    }
+    EXPECT_GT(maschere, 30);
+}
+
+// The same on the screens of an office: 1280x800 and larger, with the default font and a larger
+// one (fonts at 120 dpi, or the whole desktop scaled by 125 %, which leaves 1024x640 to lay out).
+// Each runs in a process of its own, whose screen is given at its start.
+TEST(MaschereSuPiuSchermi, OgniCampoSiVedeInteroESiRaggiungeConTab)
+{
+    const struct {
+        const char *Caso;
+        int Larghezza, Altezza, Dpi, DpiBase;
+        const char *Atteso;  // the screen as the program sees it
+    } casi[] = {
+        {"1280x800", 1280, 800, 96, 96, "schermo 1280x800 96 dpi"},
+        {"1280x800 con caratteri grandi", 1280, 800, 120, 120, "schermo 1280x800 120 dpi"},
+        {"1280x800 ingrandito del 125%", 1280, 800, 120, 96, "schermo 1024x640 96 dpi"},
+        {"1920x1080", 1920, 1080, 96, 96, "schermo 1920x1080 96 dpi"},
+    };
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    for (const auto &c : casi) {
+        SCOPED_TRACE(c.Caso);
+        const QString configurazione = cartella.filePath(QString::number(&c - casi) + QStringLiteral(".json"));
+        QFile f(configurazione);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(R"({"screens": [{"name": "schermo", "x": 0, "y": 0, "width": %1, "height": %2, )"
+                               R"("logicalDpi": %3, "logicalBaseDpi": %4}]})")
+                    .arg(c.Larghezza)
+                    .arg(c.Altezza)
+                    .arg(c.Dpi)
+                    .arg(c.DpiBase)
+                    .toUtf8());
+        f.close();
+        QProcess p;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + configurazione);
+        ambiente.insert(QStringLiteral("REDDITI_TEST_BACKEND"), QStringLiteral("sqlite"));
+        ambiente.insert(QStringLiteral("REDDITI_TEST_SCHERMO"), QStringLiteral("1"));
+        // the whole test in the process, not the part of a shard
+        ambiente.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        ambiente.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        p.setProcessEnvironment(ambiente);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MaschereSulloSchermo.*")});
+        ASSERT_TRUE(p.waitForFinished(LimiteAttesaMs));
+        const QString uscita = QString::fromLocal8Bit(p.readAll());
+        EXPECT_TRUE(uscita.contains(QString::fromLatin1(c.Atteso))) << uscita.left(400).toStdString();
+        const bool passato = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        EXPECT_TRUE(passato && uscita.contains(QStringLiteral("[  PASSED  ] 1 test"))) << uscita.toStdString();
+    }
 }

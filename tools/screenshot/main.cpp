@@ -169,7 +169,7 @@ bool mascheraDiProva(const QDir &cartella)
         m.GetMaskObj(209)->SetReadOnly(true);
         m.GetMaskObj(224)->SetEnabled(false);
         TVistaMaschera vista(m);
-        vista.resize(840, vista.widget()->sizeHint().height() + 10);
+        vista.resize(qMax(840, vista.sizeHint().width()), vista.widget()->sizeHint().height() + 10);
         ok = salva(vista, cartella, QStringLiteral("maschera-prova"));
         ok &= finestraMaschera(cartella);
     }
@@ -310,7 +310,7 @@ bool maschereQuadri(const QDir &cartella)
         TMaschera m;
         m.Costruisci(idRes, false);
         TVistaMaschera vista(m);
-        vista.resize(840, vista.widget()->sizeHint().height() + 10);
+        vista.resize(qMax(840, vista.sizeHint().width()), vista.widget()->sizeHint().height() + 10);
         ok = salva(vista, cartella, QString::fromLatin1(nome));
     }
     FreeLocks();

@@ -20,10 +20,28 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int LatoBottone = 19;
+constexpr int AltezzaRigaControllo = 19;
+constexpr int LatoCasella = 18;
 constexpr int ImmagineAvviso = 121;
+
+int larghezzaBottoneCampo(const TEditButton &Bottone, const QFont &Font)
+{
+    if (Bottone.Caption.isEmpty())
+        return LatoBottone;
+    const QFontMetrics fm(Font);
+    return LatoBottone + fm.horizontalAdvance(Bottone.Caption) + 2 * fm.horizontalAdvance(QLatin1Char('R'));
+}
+
+// The side of a button's image frame by the image size (16, 24, 32); 19 for any other.
+int latoBottoneMaschera(int DimensioneImmagine)
+{
+    return DimensioneImmagine == 24 ? 27 : DimensioneImmagine == 32 ? 35 : 19;
+}
 
 } // namespace
 
@@ -84,6 +102,51 @@ int LarghezzaControllo(TClasseControllo Classe, int MaxLength, int MaxViewChar)
     return testo + (Classe == TClasseControllo::PopupData || Classe == TClasseControllo::PopupLista ? 24 : 6);
 }
 
+QFont FontControllo()
+{
+    QFont f = FontMaschera();
+    f.setBold(PrgConf.Impostazioni.Utente.BoldInput);
+    return f;
+}
+
+QSize DimensioneControllo(const TMaskObj &Campo)
+{
+    const TResInfoData &d = Campo.ResInfoData();
+    switch (Campo.Classe()) {
+    case TClasseControllo::Testo:
+    case TClasseControllo::Numero:
+    case TClasseControllo::PopupData:
+    case TClasseControllo::PopupLista:
+        return {LarghezzaControllo(Campo.Classe(), Campo.MaxLength(), d.MaxViewChar), AltezzaRigaControllo};
+    case TClasseControllo::Memo:
+        return {d.NumCol * 7 + 6, d.NumRighe * 20};
+    case TClasseControllo::CheckBox:
+        return {LatoCasella, LatoCasella};
+    case TClasseControllo::Bottone: {
+        const int dimensione = Campo.ImageSize();
+        const int lato = latoBottoneMaschera(dimensione);
+        const bool misuraNota = dimensione == 16 || dimensione == 24 || dimensione == 32;
+        int larghezza = lato;
+        if (!Campo.Caption().isEmpty()) {
+            const QFontMetrics fm(FontControllo());
+            larghezza = (Campo.ImageIndex() >= 0 ? lato : 0) + fm.horizontalAdvance(Campo.Caption()) +
+                        2 * fm.horizontalAdvance(QLatin1Char('R'));
+        }
+        return {larghezza, misuraNota ? lato : 18};
+    }
+    default:
+        return {};
+    }
+}
+
+int LarghezzaBottoniCampo(const TMaskObj &Campo)
+{
+    int larghezza = 0;
+    for (const TEditButton &b : Campo.EditButtons())
+        larghezza += 1 + larghezzaBottoneCampo(b, FontMaschera());
+    return larghezza;
+}
+
 // --- labels
 
 TMaskLabel::TMaskLabel(QWidget *Parent) : QLabel(Parent)
@@ -93,6 +156,20 @@ TMaskLabel::TMaskLabel(QWidget *Parent) : QLabel(Parent)
     setFixedHeight(19);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Tilde = StileTilde();
+}
+
+void TMaskLabel::AggiungiControllo(QWidget *Controllo)
+{
+    m_controlli << Controllo;
+    AggiornaVisibilita();
+}
+
+void TMaskLabel::AggiornaVisibilita()
+{
+    const bool visibile = m_controlli.isEmpty() || std::any_of(m_controlli.cbegin(), m_controlli.cend(),
+                                                               [](const QPointer<QWidget> &c) { return c && !c->isHidden(); });
+    if (visibile == isHidden())
+        setVisible(visibile);
 }
 
 TMaskLabelInput::TMaskLabelInput(QWidget *Parent) : QLabel(Parent)
@@ -200,11 +277,11 @@ void TControlloCampo::aggiornaStato()
     m_widget->setEnabled(m_campo->Enabled());
     m_widget->setFocusPolicy(m_campo->Enabled() ? Qt::StrongFocus : Qt::NoFocus);
     m_widget->setVisible(m_campo->Visible());
+    if (Etichetta)
+        Etichetta->AggiornaVisibilita();
     if (m_widget->toolTip() != m_campo->Hint())
         m_widget->setToolTip(m_campo->Hint());
-    QFont f = FontMaschera();
-    f.setBold(PrgConf.Impostazioni.Utente.BoldInput);
-    ImpostaFont(m_widget, f);
+    ImpostaFont(m_widget, FontControllo());
     for (int i = 0; i < m_bottoni.size() && i < m_campo->EditButtons().size(); ++i) {
         m_bottoni[i]->setEnabled(m_campo->EditButtons()[i].Enabled);
         m_bottoni[i]->setVisible(m_campo->Visible());
@@ -282,14 +359,11 @@ void TControlloCampo::aggiornaBottoni()
         ImpostaFont(bottone, FontMaschera());
         bottone->setIcon(b.ImageIndex == -1 ? ImmagineVecchiaContenitore(0) : ImmagineContenitore(16, b.ImageIndex));
         bottone->setIconSize(QSize(16, 16));
-        int larghezza = LatoBottone;
         if (!b.Caption.isEmpty()) {
             bottone->setText(b.Caption);
             bottone->setToolButtonStyle(bottone->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
-            const QFontMetrics fm(bottone->font());
-            larghezza += fm.horizontalAdvance(b.Caption) + 2 * fm.horizontalAdvance(QLatin1Char('R'));
         }
-        bottone->resize(larghezza, LatoBottone);
+        bottone->resize(larghezzaBottoneCampo(b, bottone->font()), LatoBottone);
         bottone->setEnabled(b.Enabled);
         QObject::connect(bottone, &QToolButton::clicked, bottone, [this, i] {
             if (m_campo)
@@ -329,10 +403,19 @@ void TControlloCampo::DisponiAccessori()
         destra += 1 + b->width();
         occupato += b->width() + 1;
     }
+    QWidget *pagina = m_widget->parentWidget();
+    if (!pagina)
+        return;
     if (m_descrizione && m_campo) {
-        const int larghezza = qMax(0, m_campo->MaxWidth - occupato - 15);
+        // the description is cut with an ellipsis at the page's edge, never by it
+        const int larghezza =
+            qMax(0, qMin(m_campo->MaxWidth - occupato - 15, pagina->width() - MargineDestroPagina - destra - 3));
         m_descrizione->setGeometry(destra + 3, g.y() + 2, larghezza, qMax(1, g.height() - 2));
     }
+    // The page grows to hold a field whose buttons came after the page was measured (a module's).
+    const QSize serve(destra + MargineDestroPagina, g.y() + g.height() + MargineBassoPagina);
+    if (pagina->width() < serve.width() || pagina->height() < serve.height())
+        pagina->setFixedSize(pagina->size().expandedTo(serve));
 }
 
 bool TControlloCampo::HaFuoco() const
@@ -481,7 +564,7 @@ TMaskLineEdit::TMaskLineEdit(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Pa
 {
     ImpostaFont(this, FontMaschera());
     setFrame(false);
-    setFixedHeight(19);
+    setFixedHeight(AltezzaRigaControllo);
     setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     setTextMargins(1, 0, 1, 0);
     setMaxLength(qMax(0, Campo->MaxLength()));
@@ -611,7 +694,7 @@ void TMaskPopupEdit::aggiornaSolaLettura(bool SolaLettura)
 TMaskCheckBox::TMaskCheckBox(TMaskObj *Campo, TPopupMaschera *Popup, QWidget *Parent)
     : TControlloQt<QCheckBox>(Campo, Popup, Parent)
 {
-    setFixedSize(18, 18);
+    setFixedSize(LatoCasella, LatoCasella);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(this, &QCheckBox::clicked, this, [this](bool spuntata) {
         if (!m_campo)
@@ -708,20 +791,12 @@ void TMaskButton::UpdateButton()
     if (!m_campo)
         return;
     const int dimensione = m_campo->ImageSize();
-    const int lato = dimensione == 24 ? 27 : dimensione == 32 ? 35 : 19;
-    const bool misuraNota = dimensione == 16 || dimensione == 24 || dimensione == 32;
+    const int lato = latoBottoneMaschera(dimensione);
     const QIcon icona = m_campo->ImageIndex() >= 0 ? ImmagineContenitore(dimensione, m_campo->ImageIndex()) : QIcon();
     setIcon(icona);
     setIconSize(QSize(lato - 3, lato - 3));
     setText(m_campo->Caption());
-    const int altezza = misuraNota ? lato : 18;
-    int larghezza = lato;
-    if (!m_campo->Caption().isEmpty()) {
-        const QFontMetrics fm(font());
-        larghezza = (m_campo->ImageIndex() >= 0 ? lato : 0) + fm.horizontalAdvance(m_campo->Caption()) +
-                    2 * fm.horizontalAdvance(QLatin1Char('R'));
-    }
-    resize(larghezza, altezza);
+    resize(DimensioneControllo(*m_campo));
 }
 
 void TMaskButton::aggiornaSolaLettura(bool SolaLettura)

@@ -31,6 +31,13 @@ public:
     TStileTesto Tilde;
     // The text colour of the label's style, given back when its field is left.
     QColor ColoreTesto;
+    // The controls whose markers the label holds: it shows while one of them does (a line of
+    // fields the module hides leaves no caption of nothing behind).
+    void AggiungiControllo(QWidget *Controllo);
+    void AggiornaVisibilita();
+
+private:
+    QList<QPointer<QWidget>> m_controlli;
 };
 
 // The description beside a lookup field: blue, cut with an ellipsis, with an optional image.
@@ -259,3 +266,15 @@ bool EventoSuggerimento(QWidget *Controllo, TMaskObj *Campo, QEvent *e);
 // Width of text, number and list controls: n x 9 when n <= 2, else n x 7, plus 6 (text and
 // numbers) or 24 (drop-downs); n is MaxViewChar when not 0, else the maximum length.
 int LarghezzaControllo(TClasseControllo Classe, int MaxLength, int MaxViewChar);
+// The font of the input controls (bold when the user chose bold input).
+QFont FontControllo();
+// The size of a field's control by its class: text, number and list controls LarghezzaControllo
+// wide and one line high, a memo as its columns and lines, a check box, a button as its image and
+// caption. Its edit buttons and description apart.
+QSize DimensioneControllo(const TMaskObj &Campo);
+// The room the edit buttons of a field take after its control, with their gaps.
+int LarghezzaBottoniCampo(const TMaskObj &Campo);
+// The room a page keeps free at its right and below its last control; a page is never narrower or
+// lower than its controls and their buttons with it.
+inline constexpr int MargineDestroPagina = 5;
+inline constexpr int MargineBassoPagina = 2;

@@ -28,6 +28,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
@@ -128,9 +129,10 @@ TMaskFormQt::TMaskFormQt(TMaskForm &Form) : QDialog(nullptr), m_form(Form)
     m_header->setFont(f);
     m_header->setAlignment(Qt::AlignCenter);
     destra->addWidget(m_header);
+    // as wide as its pages (wider than usual with a larger font) where there is room; narrower, it
+    // scrolls
     m_vista = new TVistaMaschera(Form.Maschera(), this, LarghezzaPagine - 30);
-    m_vista->setFixedWidth(LarghezzaPagine);
-    destra->addWidget(m_vista, 1);
+    destra->addWidget(m_vista, 1, Qt::AlignHCenter);
     centro->addLayout(destra, 1);
     colonna->addLayout(centro, 1);
 
@@ -494,13 +496,34 @@ void TMaskFormQt::showEvent(QShowEvent *e)
         return;
     m_mostrata = true;
     AdattaFormAMainForm(this, true, false);
-    if (const QScreen *schermo = screen())
-        move(schermo->availableGeometry().center().x() - width() / 2, y());
-    setFixedSize(size());
+    adattaAlloSchermo();
     // The focus starts in the key box (no event), as the mask's own focus does without window.
     if (m_key1->isVisibleTo(this))
         m_key1->setFocus(Qt::OtherFocusReason);
     m_form.FormShow();
+}
+
+// Wide enough to show its pages whole where the screen allows, and inside the screen's free area
+// with its frame, so that the last line of a mask is never below the screen's edge; the user may
+// resize or maximise it. Before the window manager has framed it, its title bar is reckoned.
+void TMaskFormQt::adattaAlloSchermo()
+{
+    const QScreen *schermo = screen();
+    if (!schermo)
+        return;
+    if (QLayout *l = layout())
+        l->activate();
+    const QRect libero = schermo->availableGeometry(), f = frameGeometry(), g = geometry();
+    QMargins cornice(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    if (cornice.isNull())
+        cornice.setTop(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const QRect dentro = libero.marginsRemoved(cornice);
+    const int voluta = width() + qMax(0, m_vista->sizeHint().width() - m_vista->width());
+    const int larghezza = qMin(qMax(width(), voluta), dentro.width());
+    const int altezza = qMin(height(), dentro.height());
+    const int x = qBound(dentro.left(), libero.center().x() - larghezza / 2, dentro.right() + 1 - larghezza);
+    const int y = qBound(dentro.top(), this->y(), dentro.bottom() + 1 - altezza);
+    setGeometry(x, y, larghezza, altezza);
 }
 
 void TMaskFormQt::closeEvent(QCloseEvent *e)

@@ -69,6 +69,7 @@ private:
     bool filtroTasti(QObject *o, QKeyEvent *e);
     bool trascinaPagine(QEvent *e);
     void riempiMenuSezioni();
+    void adattaAlloSchermo();
 
     TMaskForm &m_form;
     TRibbon *m_ribbon = nullptr;

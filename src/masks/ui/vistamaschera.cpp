@@ -20,6 +20,10 @@ constexpr int AltoPrimaRiga = 6;
 constexpr int SinistraEtichette = 3;
 constexpr int AltezzaSeparatore = 13;
 constexpr int ImmagineIstruzioni = 217;
+// The room kept around a field brought into view, where the page area has it.
+constexpr int MargineFuoco = 50;
+// A text field shortened to end at its page's edge keeps at least this width (30 characters).
+constexpr int LarghezzaMinimaTesto = 30 * 7 + 6;
 
 } // namespace
 
@@ -127,15 +131,19 @@ TVistaMaschera::TVistaMaschera(TMaschera &Maschera, QWidget *Parent, int Larghez
     auto *colonna = new QVBoxLayout(m_layout);
     colonna->setContentsMargins(4, 4, 4, 4);
     colonna->setSpacing(4);
+    QHash<int, QList<const TMaskObj *>> campiPerPagina;
+    for (const TMaskObj *c : Maschera.CampiInOrdine())
+        if (c->HaControllo() && DimensioneControllo(*c).isValid())
+            campiPerPagina[c->LabelLink.Pagina] << c;
     for (const TPaginaPiano &p : Maschera.Piano().Pagine)
-        creaGruppo(p);
+        creaGruppo(p, campiPerPagina.value(p.Numero));
     colonna->addStretch(1);
     setWidget(m_layout);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &TVistaMaschera::CostruisciVisibili);
     // The field that takes the focus is brought into view, as the page area of the window does.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *ora) {
         if (ora && m_layout->isAncestorOf(ora))
-            ensureWidgetVisible(ora);
+            mostraIntero(ora);
     });
 }
 
@@ -146,9 +154,11 @@ TVistaMaschera::~TVistaMaschera()
         c->Scollega();
 }
 
-// The group and its box, sized as the lines of the page will need: the lines' tops are measured
-// now, the labels made later.
-void TVistaMaschera::creaGruppo(const TPaginaPiano &Pagina)
+// The group and its box, sized as the page will need: the lines' tops and the labels' places are
+// measured now, the labels and controls made later. The box is as wide as its labels and as wide
+// and high as its controls with their buttons, at least the page width asked for: a text or a
+// control never passes its edge, whatever the font's size.
+void TVistaMaschera::creaGruppo(const TPaginaPiano &Pagina, const QList<const TMaskObj *> &Campi)
 {
     auto *gruppo = new TGruppoPagina(Pagina, m_larghezza, m_layout);
     connect(gruppo, &TGruppoPagina::IstruzioniModello, this, &TVistaMaschera::IstruzioniModello);
@@ -158,24 +168,69 @@ void TVistaMaschera::creaGruppo(const TPaginaPiano &Pagina)
     pagina.Gruppo = gruppo;
     QHash<QString, int> altezze;
     int top = AltoPrimaRiga;
+    int larghezza = m_larghezza;
     for (const TRigaPiano &r : Pagina.Righe) {
         pagina.TopRighe << top;
+        QList<int> sinistre;
         int piuAlta = 0;
         if (r.Separatore) {
             piuAlta = AltezzaSeparatore;
         } else {
+            int left = SinistraEtichette;
             for (const TEtichettaPiano &e : r.Etichette) {
                 const QFont f = FontDaStile(e.Stile);
                 auto altezza = altezze.find(f.key());
                 if (altezza == altezze.end())
                     altezza = altezze.insert(f.key(), QFontMetrics(f).height());
                 piuAlta = qMax(piuAlta, *altezza);
+                sinistre << left;
+                // the blanks that end a label (the room after its last marker) show nothing
+                int fine = int(e.Testo.size());
+                while (fine > 0 && e.Testo.at(fine - 1) == u' ')
+                    --fine;
+                larghezza = qMax(larghezza, left + LarghezzaTesto(f, e.Testo.left(fine)) + 1 + MargineDestroPagina);
+                left += LarghezzaTesto(f, e.Segmento.Testo);
             }
         }
+        pagina.SinistreEtichette << sinistre;
         top += piuAlta + 10 + 1;
     }
-    gruppo->Pannello()->setFixedHeight(qMax(0, top - 8));
+    int altezza = top - 8;
+    for (const TMaskObj *c : Campi) {
+        if (!posizioneValida(pagina, c->LabelLink))
+            continue;
+        // a text field as narrow as it may be: a wider page gives it its length
+        const QRect r = rettangoloControllo(pagina, *c, 0);
+        larghezza = qMax(larghezza, r.x() + r.width() + LarghezzaBottoniCampo(*c) + MargineDestroPagina);
+        altezza = qMax(altezza, r.y() + r.height() + MargineBassoPagina);
+    }
+    gruppo->Pannello()->setFixedSize(larghezza, qMax(0, altezza));
     m_pagine << pagina;
+}
+
+bool TVistaMaschera::posizioneValida(const TPaginaVista &Pagina, const TPosizioneCampo &Posizione)
+{
+    return Posizione.Riga >= 0 && Posizione.Riga < Pagina.SinistreEtichette.size() && Posizione.Etichetta >= 0 &&
+           Posizione.Etichetta < Pagina.SinistreEtichette[Posizione.Riga].size();
+}
+
+// Where a field's control goes on a page LarghezzaPagina wide: at its marker, as large as its class
+// says. A text field that would pass the page's edge with its buttons ends there (its text
+// scrolls), but is never made narrower than LarghezzaMinimaTesto for it.
+QRect TVistaMaschera::rettangoloControllo(const TPaginaVista &Pagina, const TMaskObj &Campo, int LarghezzaPagina) const
+{
+    const TPosizioneCampo &pos = Campo.LabelLink;
+    const TEtichettaPiano &e = m_maschera.Piano().Pagine[pos.Pagina - 1].Righe[pos.Riga].Etichette[pos.Etichetta];
+    const int tipo = Campo.TipoInput();
+    const bool piccolo = tipo == 12 || tipo == 60 || tipo == 65;
+    const int sinistra = Pagina.SinistreEtichette[pos.Riga][pos.Etichetta] + ScostamentoMarcatore(FontDaStile(e.Stile), pos.Prefisso);
+    const QPoint angolo(sinistra - (piccolo ? 5 : 4), Pagina.TopRighe[pos.Riga] - (piccolo ? 3 : 5));
+    QRect r(angolo, DimensioneControllo(Campo));
+    if (Campo.Classe() == TClasseControllo::Testo) {
+        const int spazio = LarghezzaPagina - MargineDestroPagina - LarghezzaBottoniCampo(Campo) - angolo.x();
+        r.setWidth(qMin(r.width(), qMax(spazio, LarghezzaMinimaTesto)));
+    }
+    return r;
 }
 
 void TVistaMaschera::creaEtichette(int Pagina)
@@ -188,7 +243,6 @@ void TVistaMaschera::creaEtichette(int Pagina)
         const TRigaPiano &r = piano.Righe[n];
         const int top = pagina.TopRighe[n];
         QList<TMaskLabel *> etichette;
-        int left = SinistraEtichette;
         if (r.Separatore) {
             auto *separatore = new QFrame(box);
             separatore->setGeometry(SinistraEtichette, top, larghezzaUtile - 8, 2);
@@ -198,7 +252,9 @@ void TVistaMaschera::creaEtichette(int Pagina)
             separatore->setPalette(p);
             separatore->show();
         } else {
-            for (const TEtichettaPiano &e : r.Etichette) {
+            for (int i = 0; i < r.Etichette.size(); ++i) {
+                const TEtichettaPiano &e = r.Etichette[i];
+                const int left = pagina.SinistreEtichette[n][i];
                 auto *l = new TMaskLabel(box);
                 l->FSezione = Pagina;
                 ImpostaFont(l, FontDaStile(e.Stile));
@@ -218,7 +274,6 @@ void TVistaMaschera::creaEtichette(int Pagina)
                     larghezza = qMax(0, larghezzaUtile - left - 8);
                 l->setGeometry(left, top, larghezza, 19);
                 l->show();
-                left += LarghezzaTesto(l->font(), e.Segmento.Testo);
                 etichette << l;
             }
         }
@@ -302,6 +357,23 @@ void TVistaMaschera::MostraPagina(int Pagina)
     CostruisciVisibili();
 }
 
+// The least scrolling that shows the control whole, with a margin around it where there is room
+// (ensureWidgetVisible shows only the cursor of an editor, which leaves a field at the area's edge
+// cut).
+void TVistaMaschera::mostraIntero(const QWidget *Controllo)
+{
+    const QRect r(Controllo->mapTo(m_layout, QPoint()), Controllo->size());
+    const auto scorri = [](QScrollBar *barra, int inizio, int lunghezza, int visibile) {
+        const int margine = qBound(0, (visibile - lunghezza) / 2, MargineFuoco);
+        if (inizio + lunghezza + margine > barra->value() + visibile)
+            barra->setValue(inizio + lunghezza + margine - visibile);
+        if (inizio - margine < barra->value())
+            barra->setValue(inizio - margine);
+    };
+    scorri(horizontalScrollBar(), r.x(), r.width(), viewport()->width());
+    scorri(verticalScrollBar(), r.y(), r.height(), viewport()->height());
+}
+
 void TVistaMaschera::resizeEvent(QResizeEvent *e)
 {
     QScrollArea::resizeEvent(e);
@@ -320,7 +392,7 @@ void TVistaMaschera::posizionaCampo(TMaskObj *Campo)
         return;
     const TPosizioneCampo &pos = Campo->LabelLink;
     const TPaginaVista *pagina = pos.Pagina >= 1 && pos.Pagina <= m_pagine.size() ? &m_pagine[pos.Pagina - 1] : nullptr;
-    if (!pagina || pos.Riga < 0 || pos.Riga >= pagina->Etichette.size() || pos.Etichetta < 0 ||
+    if (!pagina || !posizioneValida(*pagina, pos) || pos.Riga >= pagina->Etichette.size() ||
         pos.Etichetta >= pagina->Etichette[pos.Riga].size())
         return;
     TMaskLabel *etichetta = pagina->Etichette[pos.Riga][pos.Etichetta];
@@ -332,28 +404,24 @@ void TVistaMaschera::posizionaCampo(TMaskObj *Campo)
     controllo->Etichetta = etichetta;
     const QFont font = etichetta->font();
     const int scostamento = ScostamentoMarcatore(font, pos.Prefisso);
-    Campo->MaxWidth = pos.FinoAFineRiga ? box->width() - 5 - scostamento : ScostamentoMarcatore(font, pos.Spazi);
+    Campo->MaxWidth =
+        pos.FinoAFineRiga ? box->width() - MargineDestroPagina - scostamento : ScostamentoMarcatore(font, pos.Spazi);
     QWidget *w = controllo->Widget();
-    const int tipo = Campo->TipoInput();
-    const bool piccolo = tipo == 12 || tipo == 60 || tipo == 65;
-    const TResInfoData &d = Campo->ResInfoData();
-    switch (Campo->Classe()) {
-    case TClasseControllo::Testo:
-    case TClasseControllo::Numero:
-    case TClasseControllo::PopupData:
-    case TClasseControllo::PopupLista:
-        w->resize(LarghezzaControllo(Campo->Classe(), Campo->MaxLength(), d.MaxViewChar), w->height());
-        break;
-    case TClasseControllo::Memo:
-        w->resize(d.NumCol * 7 + 6, d.NumRighe * 20);
-        break;
-    default:
-        break;
-    }
-    w->move(etichetta->x() + scostamento - (piccolo ? 5 : 4), etichetta->y() - (piccolo ? 3 : 5));
+    w->setGeometry(rettangoloControllo(*pagina, *Campo, box->width()));
     // A field the module hid before its page was made stays hidden.
     w->setVisible(Campo->Visible());
+    etichetta->AggiungiControllo(w);
     controllo->DisponiAccessori();
+}
+
+int TVistaMaschera::LarghezzaPagineIntere() const
+{
+    return m_layout->sizeHint().width() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
+QSize TVistaMaschera::sizeHint() const
+{
+    return {qMax(m_larghezza + 30, LarghezzaPagineIntere()), QScrollArea::sizeHint().height()};
 }
 
 TGruppoPagina *TVistaMaschera::GetGruppoPagina(int Pagina) const

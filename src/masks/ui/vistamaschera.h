@@ -71,6 +71,10 @@ public:
     // The top of a layout line in its page box (page from 1, line from 0); -1 when absent.
     int TopRiga(int Pagina, int Riga) const;
     TPopupMaschera *Popup() const { return m_popup; }
+    // The width that shows every page whole beside the vertical scroll bar.
+    int LarghezzaPagineIntere() const;
+    // As wide as LarghezzaPagineIntere, at least the page width asked for and its margins.
+    QSize sizeHint() const override;
 
     // Makes the labels and controls of a page (from 1) that has none yet.
     void CostruisciPagina(int Pagina);
@@ -94,13 +98,17 @@ private:
     struct TPaginaVista {
         TGruppoPagina *Gruppo = nullptr;
         QList<int> TopRighe;
+        QList<QList<int>> SinistreEtichette;  // line, label
         QList<QList<TMaskLabel *>> Etichette;  // line, label
         bool Costruita = false;
     };
-    void creaGruppo(const TPaginaPiano &Pagina);
+    void creaGruppo(const TPaginaPiano &Pagina, const QList<const TMaskObj *> &Campi);
+    static bool posizioneValida(const TPaginaVista &Pagina, const TPosizioneCampo &Posizione);
+    QRect rettangoloControllo(const TPaginaVista &Pagina, const TMaskObj &Campo, int LarghezzaPagina) const;
     void creaEtichette(int Pagina);
     void posizionaCampo(TMaskObj *Campo);
     void assicura(int Pagina) const;
+    void mostraIntero(const QWidget *Controllo);
 
     TMaschera &m_maschera;
     int m_larghezza;
