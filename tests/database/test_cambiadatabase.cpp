@@ -10,6 +10,7 @@
 #include "database/definizionidiprova.h"
 #include "support/attese.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QScopeGuard>
 
@@ -63,6 +64,10 @@ protected:
         if (!m_archivio || !m_archivio->Pronto)
             return;
         TMessaggiScriptati host;
+        if (!m_ruolo.isEmpty()) {
+            ConnettiComeProprietario();
+            TAltraPostazione(m_archivio->archivio.Parametri()).Esegui(QStringLiteral("drop owned by %1; drop role %1").arg(m_ruolo));
+        }
         if (GetNomeDatabase().compare(Principale, Qt::CaseInsensitive) != 0) {
             FreeLocks();
             ConnettiDatabase(Principale);
@@ -73,6 +78,63 @@ protected:
                 EliminaDatabase(altro);
     }
     TMessaggiScriptati &Host() { return m_archivio->host; }
+    // This program as an office workstation: on the server a login role with what the office's
+    // set-up script grants the workstations on whatever the owner made (the data of the archives and
+    // of the lock store, never their structure), granted again on what the owner made since; the
+    // role is dropped at the end of the test. An embedded archive has no roles: there the
+    // workstation's window (TFormPostazione) is told that its role changes data only.
+    void ConnettiComePostazione()
+    {
+        if (!m_archivio->archivio.IsPostgres())
+            return;
+        const QString ruolo = QStringLiteral("postazione_") + QString::number(QCoreApplication::applicationPid());
+        QString diritti = m_ruolo.isEmpty() ? QStringLiteral("create role %1 login password 'Postazione-segreta';").arg(ruolo) : QString();
+        for (const QString &archivio : {Principale, Secondario, QStringLiteral("redditi_locks")})
+            if (archivio == QLatin1String("redditi_locks") || EsisteDatabase(archivio))
+                diritti += QStringLiteral("grant usage on schema %2 to %1; grant select, insert, update, delete on all tables in schema %2 "
+                                          "to %1; grant usage, select on all sequences in schema %2 to %1;")
+                               .arg(ruolo, archivio.toLower());
+        ASSERT_TRUE(TAltraPostazione(m_archivio->archivio.Parametri()).Esegui(diritti));
+        m_ruolo = ruolo;
+        FreeLocks();
+        FreeConnessioneSQLServer();
+        TDBParams postazione = m_archivio->archivio.Parametri();
+        postazione.LoginModificato = true;
+        postazione.Authentication = QStringLiteral("auServer");
+        postazione.Username = ruolo;
+        postazione.Password = QStringLiteral("Postazione-segreta");
+        ASSERT_TRUE(CreaConnessioneSQLServer(postazione) && ConnettiDatabase(Principale) && InitLocks(Principale))
+            << Host().TestiUniti().toStdString();
+        ASSERT_EQ(DirittiDatabase(), QStringLiteral("Il ruolo \"") + ruolo +
+                                         QStringLiteral("\" di questa postazione modifica i dati (account del programma compresi) ma non "
+                                                        "la struttura dell'archivio."));
+    }
+    void ConnettiComeProprietario()
+    {
+        if (m_ruolo.isEmpty())
+            return;
+        FreeLocks();
+        FreeConnessioneSQLServer();
+        ASSERT_TRUE(CreaConnessioneSQLServer(m_archivio->archivio.Parametri()) && ConnettiDatabase(Principale) && InitLocks(Principale));
+    }
+    // "Attiva" on the row of the archive.
+    static bool Attiva(TCambiaDatabaseForm &form, const QString &nome)
+    {
+        for (int i = 0; i < form.Righe().size(); ++i)
+            if (form.Righe()[i].Nome.compare(nome, Qt::CaseInsensitive) == 0)
+                form.ImpostaRigaFocus(i);
+        return form.Attiva();
+    }
+    // The messages shown but the failure of the lookup copy of the fixture's registry, which has no
+    // "part_iva": every switch to an archive of this fixture shows it.
+    QStringList Messaggi()
+    {
+        QStringList testi;
+        for (const TRichiestaDialogo &r : Host().Mostrati)
+            if (!r.Dettagli.contains(QLatin1String("part_iva")))
+                testi << r.Contenuto;
+        return testi;
+    }
     // Rows of a table of another archive, by making it current for a moment.
     int RigheIn(const QString &archivio, const QString &tabella)
     {
@@ -87,6 +149,7 @@ protected:
     std::unique_ptr<TArchivioConDefinizioni> m_archivio;
     QString Principale, Secondario, Caption;
     QStringList Altri;
+    QString m_ruolo;
 };
 
 // A form whose connection to one archive fails, as a server that refuses it.
@@ -100,6 +163,18 @@ protected:
         if (NomeDatabase.compare(Rifiutato, Qt::CaseInsensitive) == 0)
             return false;
         return TCambiaDatabaseForm::Connetti(NomeDatabase);
+    }
+};
+
+// The window on a workstation: on the server its role's rights decide; an embedded archive has no
+// roles, so there it is told, as on an office workstation, that its role changes data only.
+class TFormPostazione : public TCambiaDatabaseForm {
+protected:
+    std::optional<bool> StrutturaModificabile(const QString &NomeDatabase) override
+    {
+        if (BackendDiTest() == TBackend::PostgreSQL)
+            return TCambiaDatabaseForm::StrutturaModificabile(NomeDatabase);
+        return false;
     }
 };
 
@@ -157,6 +232,126 @@ TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
     const auto mostrati = Host().Mostrati.size();
     EXPECT_TRUE(form.ApplicaDatabase(Principale));
     EXPECT_EQ(Host().Mostrati.size(), mostrati);
+}
+
+// The office: the owner adds an archive and activates it; a workstation, whose role changes data
+// and never structure, activates it as the owner made it: its declarations are its own, the copies
+// of the main archive's tables are refreshed, their rows only.
+TEST_F(DbCambiaDatabase, PostazioneAttivaLArchivioCheIlProprietarioHaCreato)
+{
+    RICHIEDI_BACKEND();
+    Altri << Secondario;
+    {
+        TCambiaDatabaseForm form;
+        Host().Rispondi(100, false, Secondario);
+        form.Aggiungi();
+        ASSERT_TRUE(form.Attiva()) << Host().TestiUniti().toStdString();
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1) values (\"SECONDARIA\")")));
+        ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbgen_prova set descrizione = \"vecchia\"")));
+        ASSERT_TRUE(Attiva(form, Principale)) << Host().TestiUniti().toStdString();
+    }
+    ConnettiComePostazione();
+    Host().Mostrati.clear();
+    TEventiRegistrati eventi;
+    TFormPostazione form;
+    ASSERT_TRUE(Attiva(form, Secondario)) << Host().TestiUniti().toStdString();
+    EXPECT_EQ(Messaggi(), QStringList{QStringLiteral("Cambio database effettuato\r\nDatabase corrente: ") + Secondario})
+        << Host().TestiUniti().toStdString();
+    EXPECT_EQ(GetNomeDatabase(), Secondario);
+    EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Secondario);
+    EXPECT_EQ(eventi.Di(MSG_INIT_PRG_DATABASE).size(), 1);
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList{QStringLiteral("SECONDARIA")});
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1, descrizione, importo from tbgen_prova order by key1")),
+              (QStringList{QStringLiteral("A|Àncora|12.5"), QStringLiteral("B|beta|1")}));
+    EXPECT_EQ(RigheQuery(QStringLiteral("select valore from tbl_impostazioni_" EDIZIONE_ANNO)), QStringList{QStringLiteral("20")});
+    EXPECT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"CCC\", \"Postazione\")")));
+    Host().Mostrati.clear();
+    EXPECT_TRUE(Attiva(form, Principale)) << Host().TestiUniti().toStdString();
+    EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList{QStringLiteral("RSSMRA80A01H501U")});
+}
+
+// While an archive needs a change of structure (not yet created, a table of the definitions
+// missing, the copy of a main archive's table whose columns changed) a workstation's "Attiva" says
+// so, naming the archive and what the owner must do first, and changes nothing: the workstation
+// stays on its archive, the other keeps its tables and rows.
+TEST_F(DbCambiaDatabase, PostazioneRifiutataSenzaModificheSeLaStrutturaVaCambiata)
+{
+    RICHIEDI_BACKEND();
+    const QString nuovo = Principale + QStringLiteral("_c");
+    Altri << Secondario << nuovo;
+    const QString proprietario = QStringLiteral("Il proprietario dell'archivio deve prima avviare il programma con il ruolo proprietario e ");
+    const QString poi = QStringLiteral("; poi lo si potrà attivare da questa postazione.\r\nDatabase corrente: ") + Principale;
+    const QString struttura = QStringLiteral(": la sua struttura (tabelle nuove o cambiate) va aggiornata, e il ruolo di questa postazione "
+                                             "non può modificarla.\r\n") + proprietario + QStringLiteral("attivare il database ") + Secondario + poi;
+    struct TCaso {
+        const char *Nome;
+        QString Archivio;
+        std::function<bool()> Pianta;  // the owner's change after activating it
+        QString Messaggio, Tabelle;
+    };
+    const QList<TCaso> casi = {
+        {"mai creato", nuovo, nullptr,
+         QStringLiteral("Impossibile attivare il database ") + nuovo + QStringLiteral(": non esiste ancora sul server, e il ruolo di questa "
+                                                                                      "postazione non può crearlo.\r\n") +
+             proprietario + QStringLiteral("creare il database ") + nuovo + QStringLiteral(" (\"Aggiungi\", poi \"Attiva\")") + poi,
+         QString()},
+        {"tabella mancante", Secondario,
+         [&] { return ConnettiDatabase(Secondario) && EliminaTabella(QStringLiteral("prova_au")) && ConnettiDatabase(Principale); },
+         QStringLiteral("Impossibile attivare il database ") + Secondario + struttura, QStringLiteral("prova_au")},
+        {"copia con altre colonne", Secondario,
+         [] {
+             TListaCampiDef campi;
+             AggiungiCampoListaCampi(campi, QStringLiteral("key1"), tcText, 16);
+             AggiungiCampoListaCampi(campi, QStringLiteral("nota"), tcText, 40);
+             return EliminaTabella(QStringLiteral("tbgen_prova")) && CreaTabella(QStringLiteral("tbgen_prova"), campi) &&
+                    EseguiSQL(QStringLiteral("insert into tbgen_prova (key1, nota) values (\"C\", \"nuova\")"));
+         },
+         QStringLiteral("Impossibile attivare il database ") + Secondario + struttura, QStringLiteral("tbgen_prova")},
+    };
+    for (const TCaso &c : casi) {
+        SCOPED_TRACE(c.Nome);
+        ConnettiComeProprietario();
+        if (c.Pianta) {
+            TCambiaDatabaseForm form;
+            ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << Host().TestiUniti().toStdString();
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("delete from prova_rf")));
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1) values (\"SECONDARIA\")")));
+            ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbl_impostazioni_" EDIZIONE_ANNO " set valore = \"21\"")));
+            ASSERT_TRUE(form.ApplicaDatabase(Principale)) << Host().TestiUniti().toStdString();
+            ASSERT_TRUE(c.Pianta()) << Host().TestiUniti().toStdString();
+        }
+        const std::optional<QStringList> tabelle = GetListaTabelle(c.Archivio, true);
+        ConnettiComePostazione();
+        Host().Mostrati.clear();
+        TEventiRegistrati eventi;
+        TFormPostazione form;
+        if (!c.Pianta) {
+            Host().Rispondi(100, false, c.Archivio);
+            form.Aggiungi();
+            Host().Mostrati.clear();
+            EXPECT_FALSE(form.Attiva());
+        } else {
+            EXPECT_FALSE(Attiva(form, c.Archivio));
+        }
+        ASSERT_EQ(Host().Mostrati.size(), 1) << Host().TestiUniti().toStdString();
+        EXPECT_EQ(Host().Testi()[0], c.Messaggio);
+        EXPECT_EQ(Host().Dettagli()[0].contains(QStringLiteral("Tabelle da creare o cambiare: ") + c.Tabelle), !c.Tabelle.isEmpty())
+            << Host().Dettagli()[0].toStdString();
+        EXPECT_TRUE(eventi.Eventi.isEmpty());
+        EXPECT_EQ(GetNomeDatabase(), Principale);
+        EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Principale);
+        EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList{QStringLiteral("RSSMRA80A01H501U")});
+        EXPECT_EQ(GetListaTabelle(c.Archivio, true), tabelle);
+        if (c.Pianta) {
+            EXPECT_EQ(RigheIn(c.Archivio, QStringLiteral("prova_rf")), 1);
+            ASSERT_TRUE(ConnettiDatabase(c.Archivio));
+            EXPECT_EQ(RigheQuery(QStringLiteral("select valore from tbl_impostazioni_" EDIZIONE_ANNO)), QStringList{QStringLiteral("21")});
+            ASSERT_TRUE(ConnettiDatabase(Principale));
+        } else {
+            EXPECT_FALSE(EsisteDatabase(c.Archivio));
+            EXPECT_EQ(form.Righe()[form.RigaFocus()].Descrizione, QStringLiteral("Non ancora creato: lo crea \"Attiva\""));
+        }
+    }
 }
 
 // "Copia anagrafica unica" brings the main registry over, each card replacing the one of the same code.
@@ -411,11 +606,13 @@ TEST_F(CambiaDatabaseNomi, RegoleDeiNomi)
     host.Rispondi(100, false, QStringLiteral("  "));
     form.Aggiungi();
     EXPECT_EQ(form.Righe().size(), n);
-    // A good name is added to the list only; deleting it touches nothing on the server.
+    // A good name is added to the list only, and the list says so; deleting it touches nothing on
+    // the server.
     host.Rispondi(100, false, QStringLiteral("Anno_2025"));
     form.Aggiungi();
     ASSERT_EQ(form.Righe().size(), n + 1);
     EXPECT_TRUE(form.Righe().last().SoloElenco);
+    EXPECT_EQ(form.Righe().last().Descrizione, QStringLiteral("Non ancora creato: lo crea \"Attiva\""));
     EXPECT_EQ(form.RigaFocus(), n);
     EXPECT_FALSE(EsisteDatabase(QStringLiteral("Anno_2025")));
     host.Mostrati.clear();

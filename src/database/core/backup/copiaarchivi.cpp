@@ -36,6 +36,22 @@ bool CopiaTabellaDatabase(const QString &Sorgente, const QString &Destinazione, 
     }
 }
 
+std::optional<QStringList> SostituisciRigheDatabase(const QString &Sorgente, const QString &Destinazione, const QStringList &Tabelle)
+{
+    if (!UniDBConnesso())
+        return std::nullopt;
+    try {
+        for (const QString &nome : QStringList{Sorgente, Destinazione} + Tabelle)
+            controllaNome(nome);
+        return UniDB->Dialetto().SostituisciRigheArchivio(UniDB->Parametri(), Sorgente, Destinazione, Tabelle);
+    } catch (...) {
+        ViewEccezione(QStringLiteral("SostituisciRigheDatabase"),
+                      {QStringLiteral("Database source: ") + Sorgente, QStringLiteral("Database dest: ") + Destinazione,
+                       QStringLiteral("Tabelle: ") + Tabelle.join(QStringLiteral(", "))});
+        return std::nullopt;
+    }
+}
+
 bool EliminaTabellaDatabase(const QString &NomeDatabase, const QString &NomeTabella)
 {
     if (!UniDBConnesso())

@@ -208,6 +208,9 @@ public:
     bool EliminaVincoliTabella(const QString &NomeTabella);
     bool CreaVincoliTabella(const QString &NomeTabella);
     bool EsisteDatabase(const QString &NomeDatabase);
+    // Whether this connection's role may change the archive's structure; nullopt when the server
+    // did not answer (reported).
+    std::optional<bool> StrutturaModificabile(const QString &NomeDatabase);
     bool CreaDatabase(const QString &NomeDatabase);
     bool EliminaDatabase(const QString &NomeDatabase);
     bool SvuotaDatabase(const QString &NomeDatabase);

@@ -555,6 +555,21 @@ bool TUniDB::EsisteDatabase(const QString &NomeDatabase)
     }
 }
 
+std::optional<bool> TUniDB::StrutturaModificabile(const QString &NomeDatabase)
+{
+    try {
+        bool modificabile = false;
+        leggiRiprovando([&] {
+            QSqlDatabase db = Connessione();
+            modificabile = m_dialetto->StrutturaModificabile(db, m_params, NomeDatabase);
+        });
+        return modificabile;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("StrutturaModificabile"), {QStringLiteral("Database: ") + NomeDatabase});
+        return std::nullopt;
+    }
+}
+
 bool TUniDB::CreaDatabase(const QString &NomeDatabase)
 {
     const QString nome = NomeDatabase.trimmed();

@@ -131,6 +131,44 @@ bool CreaTabelleDiPartenza(bool Eventi, const TProgressCallBack &CallBack)
     }
 }
 
+std::optional<QStringList> TabelleDaAggiornare()
+{
+    if (!UniDB || !UniDB->Connesso())
+        return std::nullopt;
+    int idRes = -1;
+    try {
+        const TLetturaCatalogo catalogo(UniDB);
+        QStringList tabelle;
+        for (idRes = 0; idRes < NumeroResInfo(); ++idRes) {
+            if (!EsisteResInfo(idRes))
+                continue;
+            const QString nome = GetResInfo(idRes, 2)->GetNomeTabella();
+            if (nome.isEmpty())
+                return std::nullopt;
+            if (!EsisteTabella(nome, false)) {
+                tabelle << nome;
+                continue;
+            }
+            const int struttura = VerificaStruttura(idRes);
+            if (struttura == -1)
+                return std::nullopt;
+            if (struttura == 1)
+                tabelle << nome;
+        }
+        idRes = -1;
+        const std::optional<QStringList> archivio = UniDB->GetListaTabelle(QString(), false);
+        if (!archivio)
+            return std::nullopt;
+        for (const QString &t : *archivio)
+            if (IsIdentificatoreValido(t) && !tabelle.contains(t, Qt::CaseInsensitive) && !UniDB->HaChiaveRiga(t))
+                tabelle << t;
+        return tabelle;
+    } catch (...) {
+        ViewEccezione(QStringLiteral("TabelleDaAggiornare"), {QStringLiteral("IdRes: ") + QString::number(idRes)});
+        return std::nullopt;
+    }
+}
+
 bool TabelleDiPartenzaVerificate()
 {
     try {

@@ -6,6 +6,9 @@
 #include "database/core/sql/progresso.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 inline constexpr int IdResTrace = 495;
 
@@ -13,6 +16,11 @@ inline constexpr int IdResTrace = 495;
 // on to creation and restructuring. The first table that fails stops the walk (false).
 bool CreaTabelleDiPartenza(bool Eventi, const TProgressCallBack &CallBack = {});
 bool CreaTabellaDiPartenza(int IdRes, bool Eventi, const TProgressCallBack &CallBack, int Max);
+// The tables the walk would create or rebuild on the current archive for the loaded definitions,
+// and those it would give the row key, read without changing anything: the structure changes that
+// only a role allowed to change the structure can make. Nullopt when the archive could not be
+// read (reported).
+std::optional<QStringList> TabelleDaAggiornare();
 // The start-up's walk (with events): skipped when the archive's mark says that a walk of this
 // program on the same stored definitions found every table as they want and that no table, view or
 // index of the archive changed since (SQLite's schema version, moved by any workstation's DDL). A

@@ -2,6 +2,7 @@
 
 #include "database/core/dialetti/dialettopostgres.h"
 #include "database/core/dialetti/dialettosqlite.h"
+#include "database/core/connessione/connessioneprivata.h"
 #include "database/core/connessione/erroredb.h"
 #include "database/core/connessione/monitorsql.h"
 
@@ -143,6 +144,44 @@ int EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valo
     }
     prepara(q, sql, valori);
     return q.numRowsAffected();
+}
+
+QStringList SostituisciRighe(QSqlDatabase &db, const QString &Sorgente, const QStringList &Tabelle, const TColonneCopia &Colonne,
+                             const TNomeCopia &Nome)
+{
+    // the visible columns of a table by name, in any order
+    const auto firma = [](const QList<std::pair<QString, QString>> &colonne) {
+        QStringList f;
+        for (const auto &[nome, tipo] : colonne)
+            if (!IsColonnaNascosta(nome))
+                f << nome.toLower() + QLatin1Char(' ') + tipo.toLower();
+        f.sort();
+        return f;
+    };
+    QStringList diverse;
+    QList<std::pair<QString, QString>> copie;
+    for (const QString &tabella : Tabelle) {
+        const QList<std::pair<QString, QString>> origine = Colonne(true, tabella);
+        if (origine.isEmpty())
+            throw EErroreDatabase(QStringLiteral("Tabella inesistente: ") + Sorgente + QLatin1Char('.') + tabella);
+        if (firma(origine) != firma(Colonne(false, tabella))) {
+            diverse << tabella;
+            continue;
+        }
+        QStringList campi;
+        for (const auto &colonna : origine)
+            if (!IsColonnaNascosta(colonna.first))
+                campi << IdentificatoreQuotato(colonna.first);
+        copie.append({tabella, campi.join(QStringLiteral(", "))});
+    }
+    if (!diverse.isEmpty())
+        return diverse;
+    for (const auto &[tabella, campi] : copie) {
+        EseguiDiretto(db, QStringLiteral("delete from ") + Nome(false, tabella));
+        EseguiDiretto(db, QStringLiteral("insert into ") + Nome(false, tabella) + QStringLiteral(" (") + campi + QStringLiteral(") select ") +
+                              campi + QStringLiteral(" from ") + Nome(true, tabella));
+    }
+    return {};
 }
 
 bool IsDiscoPieno(const QString &Cartella)

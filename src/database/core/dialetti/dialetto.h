@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlQuery;
 class TEsecutore;
@@ -93,6 +94,11 @@ public:
     // What the open archive lets this workstation do outside the program (the server's grants to
     // its role, the archive file's permissions), said for the accounts window.
     virtual QString DirittiArchivio(QSqlDatabase &db) const = 0;
+    // Whether this connection's role may change the structure of the archive nome (create, drop and
+    // rebuild its tables), or create it when it is not there: an office workstation's role changes
+    // data only. An embedded archive's structure is its writer's (one it cannot write is refused at
+    // opening).
+    virtual bool StrutturaModificabile(QSqlDatabase &, const TDBParams &, const QString &) const { return true; }
     virtual bool EsisteArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
     virtual void CreaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
     virtual void EliminaArchivio(QSqlDatabase &db, const TDBParams &params, const QString &nome) const = 0;
@@ -240,6 +246,12 @@ public:
     // in one transaction. With chiave, the destination rows whose chiave matches a source row go first.
     virtual void CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
                                       const QString &tabella, const QString &chiave = {}) const = 0;
+    // The rows of each table of destinazione replaced by those of the same table of sorgente (by
+    // column name), all in one transaction and without changing any table. The tables missing in
+    // destinazione or whose columns (names and declared types) differ from sorgente's are answered,
+    // and then nothing is written.
+    virtual QStringList SostituisciRigheArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
+                                                 const QStringList &tabelle) const = 0;
     // Drops a table of an archive when it exists.
     virtual void EliminaTabellaArchivio(const TDBParams &params, const QString &archivio, const QString &tabella) const = 0;
     // When the archive was created; invalid when the backend does not keep it.
@@ -253,6 +265,14 @@ bool IsDiscoPieno(const QString &Cartella);
 QList<QVariantList> LeggiRighe(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
 // Runs one statement without results and answers the rows it changed; throws EErroreDatabase.
 int EseguiDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori = {});
+// The work of SostituisciRigheArchivio inside the transaction open on db: Colonne gives the columns
+// (name, declared type) of a table of the source (true) or of the destination, none when it is
+// missing; Nome the table's name as a statement of db reaches it there. Answers the tables that
+// differ, when nothing was written.
+using TColonneCopia = std::function<QList<std::pair<QString, QString>>(bool Sorgente, const QString &Tabella)>;
+using TNomeCopia = std::function<QString(bool Sorgente, const QString &Tabella)>;
+QStringList SostituisciRighe(QSqlDatabase &db, const QString &Sorgente, const QStringList &Tabelle, const TColonneCopia &Colonne,
+                             const TNomeCopia &Nome);
 // The two above on a PostgreSQL connection: straight through libpq, one round trip each, values
 // as parameters of an unnamed statement (nothing left prepared on the server).
 QList<QVariantList> EseguiPostgresDiretto(QSqlDatabase &db, const QString &sql, const QVariantList &valori, bool Leggi,

@@ -194,6 +194,17 @@ QString TDialettoPostgres::DirittiArchivio(QSqlDatabase &db) const
     return ruolo + QStringLiteral("modifica i dati (account del programma compresi) ma non la struttura dell'archivio.");
 }
 
+bool TDialettoPostgres::StrutturaModificabile(QSqlDatabase &db, const TDBParams &, const QString &nome) const
+{
+    // the tables are the archive's owner's, and a role acting as its member may change them; an
+    // archive not yet there needs the right to create schemas in the database
+    const auto righe = LeggiRighe(db, QStringLiteral("select r.rolsuper or coalesce((select pg_has_role(n.nspowner, 'USAGE') from "
+                                                     "pg_namespace n where n.nspname = ?), has_database_privilege(current_database(), "
+                                                     "'CREATE')) from pg_roles r where r.rolname = current_user"),
+                                  {NomeSchema(nome)});
+    return !righe.isEmpty() && righe[0].value(0).toBool();
+}
+
 bool TDialettoPostgres::EsisteArchivio(QSqlDatabase &db, const TDBParams &, const QString &nome) const
 {
     RecuperaArchivio(db, nome);

@@ -18,6 +18,7 @@ public:
     void ApriServer(QSqlDatabase &db, const TDBParams &params) const override;
     QString StatoConnessione(QSqlDatabase &db, const TDBParams &params) const override;
     QString DirittiArchivio(QSqlDatabase &db) const override;
+    bool StrutturaModificabile(QSqlDatabase &db, const TDBParams &params, const QString &nome) const override;
     // The server is reached through a local socket (no host, or a socket folder).
     static bool SocketLocale(const TDBParams &params);
     // The libpq sslmode of the parameters: empty for a local socket, "disable" only when chosen,
@@ -101,6 +102,8 @@ public:
     void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const override;
     void CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
                               const QString &tabella, const QString &chiave = {}) const override;
+    QStringList SostituisciRigheArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
+                                         const QStringList &tabelle) const override;
     void EliminaTabellaArchivio(const TDBParams &params, const QString &archivio, const QString &tabella) const override;
     QDateTime DataCreazioneArchivio(const TDBParams &params, const QString &archivio) const override;
     // An archive set aside by a restore of an older version stopped midway is given back its name.

@@ -85,20 +85,27 @@ void creaTabella(const TDialettoPostgres &dialetto, QSqlDatabase &db, const QStr
     }
 }
 
+// The connection of a copy between two archives, both there and not the same.
+void apriTraArchivi(const TDialettoPostgres &dialetto, QSqlDatabase &db, const TDBParams &params, const QString &sorgente,
+                    const QString &destinazione)
+{
+    if (TDialettoPostgres::NomeSchema(sorgente) == TDialettoPostgres::NomeSchema(destinazione))
+        throw EErroreDatabase(QStringLiteral("Database di origine e di destinazione coincidenti: ") + sorgente);
+    dialetto.ApriServer(db, params);
+    for (const QString &archivio : {sorgente, destinazione})
+        if (!esisteSchema(db, TDialettoPostgres::NomeSchema(archivio)))
+            throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+}
+
 } // namespace
 
 void TDialettoPostgres::CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
                                             const QString &tabella, const QString &chiave) const
 {
     const QString da = NomeSchema(sorgente), a = NomeSchema(destinazione);
-    if (da == a)
-        throw EErroreDatabase(QStringLiteral("Database di origine e di destinazione coincidenti: ") + sorgente);
     TConnessionePrivata connessione(NomeDriver(), QStringLiteral("copia-"));
     QSqlDatabase &db = connessione.Db();
-    ApriServer(db, params);
-    for (const QString &archivio : {sorgente, destinazione})
-        if (!esisteSchema(db, NomeSchema(archivio)))
-            throw EErroreDatabase(QStringLiteral("Database inesistente: ") + archivio);
+    apriTraArchivi(*this, db, params, sorgente, destinazione);
     const QList<TColonnaCatalogo> origine = colonne(db, da, tabella);
     if (origine.isEmpty())
         throw EErroreDatabase(QStringLiteral("Tabella inesistente: ") + sorgente + QLatin1Char('.') + tabella);
@@ -128,6 +135,31 @@ void TDialettoPostgres::CopiaTabellaArchivio(const TDBParams &params, const QStr
         EseguiDiretto(db, QStringLiteral("insert into ") + nomeA + QStringLiteral(" (") + campi + QStringLiteral(") select ") + campi +
                               QStringLiteral(" from ") + nomeDa);
     });
+}
+
+QStringList TDialettoPostgres::SostituisciRigheArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
+                                                        const QStringList &tabelle) const
+{
+    TConnessionePrivata connessione(NomeDriver(), QStringLiteral("sostituisci-"));
+    QSqlDatabase &db = connessione.Db();
+    apriTraArchivi(*this, db, params, sorgente, destinazione);
+    const auto schema = [&](bool daSorgente) { return NomeSchema(daSorgente ? sorgente : destinazione); };
+    QStringList diverse;
+    InTransazionePrivata(db, [&] {
+        diverse = SostituisciRighe(
+            db, sorgente, tabelle,
+            [&](bool daSorgente, const QString &tabella) {
+                // the collation by its name: each archive has its own "ci"
+                QList<std::pair<QString, QString>> lista;
+                for (const TColonnaCatalogo &c : colonne(db, schema(daSorgente), tabella))
+                    lista.append({c.Nome, c.Tipo + QLatin1Char(' ') + c.Collazione});
+                return lista;
+            },
+            [&](bool daSorgente, const QString &tabella) {
+                return IdentificatoreQuotato(schema(daSorgente)) + QLatin1Char('.') + IdentificatoreQuotato(tabella.toLower());
+            });
+    });
+    return diverse;
 }
 
 void TDialettoPostgres::EliminaTabellaArchivio(const TDBParams &params, const QString &archivio, const QString &tabella) const

@@ -96,6 +96,8 @@ public:
     void CompattaArchivio(QSqlDatabase &db, const QStringList &tabelle) const override;
     void CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
                               const QString &tabella, const QString &chiave = {}) const override;
+    QStringList SostituisciRigheArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
+                                         const QStringList &tabelle) const override;
     void EliminaTabellaArchivio(const TDBParams &params, const QString &archivio, const QString &tabella) const override;
     QDateTime DataCreazioneArchivio(const TDBParams &params, const QString &archivio) const override;
     int SpazioLibero(QSqlDatabase &db, const TDBParams &params) const override;

@@ -20,20 +20,28 @@ QStringList nomiColonne(QSqlDatabase &db, const QString &schema, const QString &
     return nomi;
 }
 
+// The connection of a copy: the destination's file, the source's attached as Sorgente; two
+// archives, the source there.
+void apriTraArchivi(const TDialettoSQLite &dialetto, QSqlDatabase &db, const TDBParams &params, const QString &sorgente,
+                    const QString &destinazione)
+{
+    if (sorgente.compare(destinazione, Qt::CaseInsensitive) == 0)
+        throw EErroreDatabase(QStringLiteral("Database di origine e di destinazione coincidenti: ") + sorgente);
+    const QString fileSorgente = TDialettoSQLite::FileArchivio(params, sorgente);
+    if (!QFileInfo::exists(fileSorgente))
+        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + sorgente);
+    dialetto.SelezionaArchivio(db, params, destinazione);
+    EseguiDiretto(db, QStringLiteral("attach database ? as ") + Sorgente, {TDialettoSQLite::FileDaAprire(fileSorgente, sorgente)});
+}
+
 } // namespace
 
 void TDialettoSQLite::CopiaTabellaArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
                                           const QString &tabella, const QString &chiave) const
 {
-    if (sorgente.compare(destinazione, Qt::CaseInsensitive) == 0)
-        throw EErroreDatabase(QStringLiteral("Database di origine e di destinazione coincidenti: ") + sorgente);
-    const QString fileSorgente = FileArchivio(params, sorgente);
-    if (!QFileInfo::exists(fileSorgente))
-        throw EErroreDatabase(QStringLiteral("Database inesistente: ") + sorgente);
     TConnessionePrivata connessione(NomeDriver(), QStringLiteral("copia-"));
     QSqlDatabase &db = connessione.Db();
-    SelezionaArchivio(db, params, destinazione);
-    EseguiDiretto(db, QStringLiteral("attach database ? as ") + Sorgente, {FileDaAprire(fileSorgente, sorgente)});
+    apriTraArchivi(*this, db, params, sorgente, destinazione);
     const auto definizione =
         LeggiRighe(db, QStringLiteral("select name, sql from ") + Sorgente +
                            QStringLiteral(".sqlite_master where type = 'table' and name = ? collate nocase"),
@@ -74,6 +82,29 @@ void TDialettoSQLite::CopiaTabellaArchivio(const TDBParams &params, const QStrin
         EseguiDiretto(db, QStringLiteral("insert into ") + destinazioneSql + QStringLiteral(" (") + lista + QStringLiteral(") select ") +
                               lista + QStringLiteral(" from ") + sorgenteSql);
     });
+}
+
+QStringList TDialettoSQLite::SostituisciRigheArchivio(const TDBParams &params, const QString &sorgente, const QString &destinazione,
+                                                      const QStringList &tabelle) const
+{
+    TConnessionePrivata connessione(NomeDriver(), QStringLiteral("sostituisci-"));
+    QSqlDatabase &db = connessione.Db();
+    apriTraArchivi(*this, db, params, sorgente, destinazione);
+    const auto schema = [](bool daSorgente) { return daSorgente ? Sorgente : QStringLiteral("main"); };
+    QStringList diverse;
+    InTransazionePrivata(db, [&] {
+        diverse = SostituisciRighe(
+            db, sorgente, tabelle,
+            [&](bool daSorgente, const QString &tabella) {
+                QList<std::pair<QString, QString>> lista;
+                for (const QVariantList &r : LeggiRighe(db, QStringLiteral("pragma ") + schema(daSorgente) + QStringLiteral(".table_info(") +
+                                                                IdentificatoreQuotato(tabella) + QLatin1Char(')')))
+                    lista.append({r.value(1).toString(), r.value(2).toString()});
+                return lista;
+            },
+            [&](bool daSorgente, const QString &tabella) { return schema(daSorgente) + QLatin1Char('.') + IdentificatoreQuotato(tabella); });
+    });
+    return diverse;
 }
 
 void TDialettoSQLite::EliminaTabellaArchivio(const TDBParams &params, const QString &archivio, const QString &tabella) const

@@ -14,6 +14,7 @@
 #include "foundation/core/servizi/diritti.h"
 #include "foundation/core/servizi/eventi.h"
 #include "foundation/core/messaggi/messaggi.h"
+#include "foundation/core/messaggi/messaggiotecnico.h"
 #include "foundation/core/configurazione/prgconf.h"
 
 #include <QScopeGuard>
@@ -23,6 +24,7 @@
 namespace {
 
 const QString Attivo = QStringLiteral("Attivo");
+const QString NonCreato = QStringLiteral("Non ancora creato: lo crea \"Attiva\"");
 const QStringList TabelleDiSistema = {QStringLiteral("tbl_file_inf"), QStringLiteral("tbl_file_res"),
                                       QStringLiteral("tbl_file_msk"), QStringLiteral("tbl_file_gen")};
 constexpr int IdResImmagini = 494, IdResAnagrafica = 0, IdResAnagraficaAltro = 500;
@@ -70,6 +72,27 @@ QStringList tabelleSpeciali()
     nomi << QStringLiteral("tbl_app_version") << QStringLiteral("tbl_elencoimm")
          << QString::fromLatin1(NomeTabellaImpostazioni) << QStringLiteral("tbl_accounts");
     return nomi;
+}
+
+struct TCopie {
+    QStringList Supporto, Speciali;
+};
+
+// The support and special tables of the main archive that an archive made current takes: what the
+// main archive holds is what is copied, a table it lacks is left as it is.
+std::optional<TCopie> copieDelPrincipale(const QString &Principale)
+{
+    const std::optional<QStringList> tabelle = GetListaTabelle(Principale, false);
+    if (!tabelle)
+        return std::nullopt;
+    TCopie copie;
+    for (const QString &t : *tabelle)
+        if (t.startsWith(QLatin1String("tbgen_"), Qt::CaseInsensitive))
+            copie.Supporto << t;
+    for (const QString &t : tabelleSpeciali())
+        if (tabelle->contains(t, Qt::CaseInsensitive))
+            copie.Speciali << t;
+    return copie;
 }
 
 // Why the archive cannot be deleted now: the other workstations on it (the live sessions of its
@@ -248,16 +271,30 @@ bool TCambiaDatabaseForm::chiediNome(const QString &Domanda, QString &Nome)
     return !Nome.isEmpty() && nomeAccettato(Nome);
 }
 
+void TCambiaDatabaseForm::aggiungiRigaNonCreata(const QString &Nome)
+{
+    TRigaDatabase r;
+    r.Nome = Nome;
+    r.Descrizione = NonCreato;
+    r.SoloElenco = true;
+    m_righe << r;
+    m_focus = static_cast<int>(m_righe.size()) - 1;
+}
+
+void TCambiaDatabaseForm::creata(int Riga)
+{
+    if (Riga < 0 || !m_righe[Riga].SoloElenco)
+        return;
+    m_righe[Riga].SoloElenco = false;
+    m_righe[Riga].Descrizione.clear();
+}
+
 void TCambiaDatabaseForm::Aggiungi()
 {
     QString nome;
     if (!chiediNome(QStringLiteral("Inserire un nuovo nome di database da creare."), nome))
         return;
-    TRigaDatabase r;
-    r.Nome = nome;
-    r.SoloElenco = true;
-    m_righe << r;
-    m_focus = static_cast<int>(m_righe.size()) - 1;
+    aggiungiRigaNonCreata(nome);
     aggiorna();
 }
 
@@ -336,17 +373,13 @@ void TCambiaDatabaseForm::Duplica()
         informaCambio({QStringLiteral("Database inesistente: ") + sorgente});
         return;
     }
-    TRigaDatabase r;
-    r.Nome = nome;
-    r.SoloElenco = true;
-    m_righe << r;
-    m_focus = static_cast<int>(m_righe.size()) - 1;
+    aggiungiRigaNonCreata(nome);
     WriteStatusBar(QStringLiteral("Creazione database: ") + nome, QString());
     if (!CreaDatabase(nome)) {
         WriteStatusBar(QString(), QString());
         return;
     }
-    m_righe.last().SoloElenco = false;
+    creata(m_focus);
     const std::optional<QStringList> tabelle = GetListaTabelle(sorgente, false);
     if (!tabelle) {
         WriteStatusBar(QString(), QString());
@@ -370,15 +403,19 @@ bool TCambiaDatabaseForm::Attiva()
         return false;
     const QString nome = m_righe[m_focus].Nome;
     const bool esito = ApplicaDatabase(nome);
-    const int r = riga(nome);
-    if (esito && r >= 0)
-        m_righe[r].SoloElenco = false;
+    if (esito)
+        creata(riga(nome));
     return esito;
 }
 
 bool TCambiaDatabaseForm::Connetti(const QString &NomeDatabase)
 {
     return InitLocks(NomeDatabase) && ConnettiDatabase(NomeDatabase);
+}
+
+std::optional<bool> TCambiaDatabaseForm::StrutturaModificabile(const QString &NomeDatabase)
+{
+    return StrutturaDatabaseModificabile(NomeDatabase);
 }
 
 void TCambiaDatabaseForm::erroreIrreversibile()
@@ -421,35 +458,28 @@ bool TCambiaDatabaseForm::ApplicaDatabase(const QString &NomeDatabase)
             informaCambio({QStringLiteral("Cambio database effettuato"), QStringLiteral("Database corrente: ") + NomeDatabase});
             return true;
         }
-        WriteStatusBar(QStringLiteral("Creazione database: ") + NomeDatabase, QString());
-        if (!CreaDatabase(NomeDatabase))
+        const std::optional<bool> modificabile = StrutturaModificabile(NomeDatabase);
+        if (!modificabile)
             return false;
-        WriteStatusBar(QStringLiteral("Copia tabelle di sistema in corso..."), QString());
-        if (!CopiaTabelleDiSistema(NomeDatabase))
-            return false;
-        if (CopiaAnagraficaUnica) {
-            const QString anagrafica = GetNomeTabellaRes(IdResAnagrafica, 0);
-            const QString altro = GetNomeTabellaRes(IdResAnagraficaAltro, 0);
-            if (anagrafica.isEmpty() || altro.isEmpty()) {
-                WriteStatusBar(QString(), QString());
-                return false;
-            }
-            WriteStatusBar(QStringLiteral("Copia anagrafica unica in corso..."), QString());
-            if (!CopiaAnagrafica(anagrafica, NomeDatabase))
-                return false;
-            WriteStatusBar(QStringLiteral("Copia anagrafica unica altro in corso..."), QString());
-            if (!CopiaAnagrafica(altro, NomeDatabase))
-                return false;
-        }
-        if (!lascia(corrente))
-            return false;
-        WriteStatusBar(QStringLiteral("Connessione al database: ") + NomeDatabase + QStringLiteral(" in corso..."), QString());
         QString inUso = NomeDatabase;
-        if (!Connetti(NomeDatabase)) {
-            FreeLocks();
-            if (!Connetti(principale))
-                erroreIrreversibile();
-            inUso = principale;
+        if (*modificabile) {
+            WriteStatusBar(QStringLiteral("Creazione database: ") + NomeDatabase, QString());
+            if (!CreaDatabase(NomeDatabase))
+                return false;
+            WriteStatusBar(QStringLiteral("Copia tabelle di sistema in corso..."), QString());
+            if (!CopiaTabelleDiSistema(NomeDatabase) || !copiaAnagraficaUnica(NomeDatabase))
+                return false;
+            if (!lascia(corrente))
+                return false;
+            WriteStatusBar(QStringLiteral("Connessione al database: ") + NomeDatabase + QStringLiteral(" in corso..."), QString());
+            if (!Connetti(NomeDatabase)) {
+                FreeLocks();
+                if (!Connetti(principale))
+                    erroreIrreversibile();
+                inUso = principale;
+            }
+        } else if (!attivaSenzaStruttura(NomeDatabase, corrente)) {
+            return false;
         }
         // From here on the window shows the archive actually in use, whatever happens next.
         VisualizzaDatabaseAttivo(inUso);
@@ -478,6 +508,85 @@ bool TCambiaDatabaseForm::ApplicaDatabase(const QString &NomeDatabase)
     }
 }
 
+bool TCambiaDatabaseForm::copiaAnagraficaUnica(const QString &NomeDatabase)
+{
+    if (!CopiaAnagraficaUnica)
+        return true;
+    const QString anagrafica = GetNomeTabellaRes(IdResAnagrafica, 0);
+    const QString altro = GetNomeTabellaRes(IdResAnagraficaAltro, 0);
+    if (anagrafica.isEmpty() || altro.isEmpty()) {
+        WriteStatusBar(QString(), QString());
+        return false;
+    }
+    WriteStatusBar(QStringLiteral("Copia anagrafica unica in corso..."), QString());
+    if (!CopiaAnagrafica(anagrafica, NomeDatabase))
+        return false;
+    WriteStatusBar(QStringLiteral("Copia anagrafica unica altro in corso..."), QString());
+    return CopiaAnagrafica(altro, NomeDatabase);
+}
+
+bool TCambiaDatabaseForm::attivaSenzaStruttura(const QString &NomeDatabase, const QString &Corrente)
+{
+    if (!EsisteDatabase(NomeDatabase)) {
+        strutturaDelProprietario(NomeDatabase, Corrente,
+                                 QStringLiteral("non esiste ancora sul server, e il ruolo di questa postazione non può crearlo"),
+                                 QStringLiteral("creare il database ") + NomeDatabase + QStringLiteral(" (\"Aggiungi\", poi \"Attiva\")"), {});
+        return false;
+    }
+    const std::optional<TCopie> copie = copieDelPrincipale(DatabasePredefinito());
+    if (!copie || !lascia(Corrente))
+        return false;
+    // Back on the archive the user was on; the caller says why.
+    const auto torna = [&] {
+        FreeLocks();
+        if (!Connetti(Corrente))
+            erroreIrreversibile();
+        WriteStatusBar(QString(), QString());
+    };
+    WriteStatusBar(QStringLiteral("Connessione al database: ") + NomeDatabase + QStringLiteral(" in corso..."), QString());
+    if (!Connetti(NomeDatabase)) {
+        torna();
+        ViewMessaggio({QStringLiteral("Impossibile attivare il database: ") + NomeDatabase, QStringLiteral("Database corrente: ") + Corrente},
+                      QString(), tmAttenzione);
+        return false;
+    }
+    // What the structure needs is read before anything is written: a change is the owner's. The
+    // copies of the main archive's tables are then refreshed in one transaction, their rows only.
+    WriteStatusBar(QStringLiteral("Verifica tabelle in corso..."), QString());
+    std::optional<QStringList> daCambiare = TabelleDaAggiornare();
+    if (daCambiare && daCambiare->isEmpty()) {
+        WriteStatusBar(QStringLiteral("Copia tabelle di sistema in corso..."), QString());
+        daCambiare = SostituisciRigheDatabase(DatabasePredefinito(), NomeDatabase, TabelleDiSistema + copie->Supporto + copie->Speciali);
+    }
+    if (daCambiare && !daCambiare->isEmpty()) {
+        torna();
+        strutturaDelProprietario(NomeDatabase, Corrente,
+                                 QStringLiteral("la sua struttura (tabelle nuove o cambiate) va aggiornata, e il ruolo di questa "
+                                                "postazione non può modificarla"),
+                                 QStringLiteral("attivare il database ") + NomeDatabase, *daCambiare);
+        return false;
+    }
+    if (!daCambiare || !copiaAnagraficaUnica(NomeDatabase)) {
+        torna();
+        ViewMessaggio({QStringLiteral("Impossibile attivare il database: ") + NomeDatabase, QStringLiteral("Database corrente: ") + Corrente},
+                      QString(), tmAttenzione);
+        return false;
+    }
+    return true;
+}
+
+void TCambiaDatabaseForm::strutturaDelProprietario(const QString &NomeDatabase, const QString &Corrente, const QString &Motivo,
+                                                   const QString &Azione, const QStringList &Tabelle)
+{
+    ViewMessaggioDettaglioTecnico(
+        {QStringLiteral("Impossibile attivare il database ") + NomeDatabase + QStringLiteral(": ") + Motivo + u'.',
+         QStringLiteral("Il proprietario dell'archivio deve prima avviare il programma con il ruolo proprietario e ") + Azione +
+             QStringLiteral("; poi lo si potrà attivare da questa postazione."),
+         QStringLiteral("Database corrente: ") + Corrente},
+        Tabelle.isEmpty() ? QStringList() : QStringList{QStringLiteral("Tabelle da creare o cambiare: ") + Tabelle.join(QStringLiteral(", "))},
+        QString(), tmAttenzione);
+}
+
 bool TCambiaDatabaseForm::CopiaTabelleDiSistema(const QString &NomeDatabase)
 {
     const QString principale = DatabasePredefinito();
@@ -494,14 +603,9 @@ bool TCambiaDatabaseForm::CopiaTabelleDiSistema(const QString &NomeDatabase)
         if (!CopiaTabellaDatabase(principale, NomeDatabase, TabelleDiSistema[i]))
             return false;
     }
-    // What the main archive holds is what is copied: a table it lacks is left as it is.
-    const std::optional<QStringList> tabelle = GetListaTabelle(principale, false);
-    if (!tabelle)
+    const std::optional<TCopie> copie = copieDelPrincipale(principale);
+    if (!copie)
         return false;
-    QStringList supporto;
-    for (const QString &t : *tabelle)
-        if (t.startsWith(QLatin1String("tbgen_"), Qt::CaseInsensitive))
-            supporto << t;
     const auto sostituisci = [&](const QStringList &nomi, const QString &elimina, const QString &copia) {
         const int n = static_cast<int>(nomi.size());
         for (int i = 0; i < n; ++i) {
@@ -513,12 +617,8 @@ bool TCambiaDatabaseForm::CopiaTabelleDiSistema(const QString &NomeDatabase)
             CopiaTabellaDatabase(principale, NomeDatabase, nomi[i]);
         }
     };
-    sostituisci(supporto, QStringLiteral("Elimina tabella di supporto: "), QStringLiteral("Copia tabella di supporto: "));
-    QStringList speciali;
-    for (const QString &t : tabelleSpeciali())
-        if (tabelle->contains(t, Qt::CaseInsensitive))
-            speciali << t;
-    sostituisci(speciali, QStringLiteral("Elimina tabella speciale: "), QStringLiteral("Copia tabella speciale: "));
+    sostituisci(copie->Supporto, QStringLiteral("Elimina tabella di supporto: "), QStringLiteral("Copia tabella di supporto: "));
+    sostituisci(copie->Speciali, QStringLiteral("Elimina tabella speciale: "), QStringLiteral("Copia tabella speciale: "));
     WriteStatusBar(QString(), QString());
     return true;
 }

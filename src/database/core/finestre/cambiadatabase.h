@@ -3,7 +3,10 @@
 // server listed, created, duplicated, deleted and made current. An office keeps its work in the
 // main archive (PrgConf.DBParams.Database, "Fiscali") and may keep others beside it; an archive
 // made current takes fresh copies of the main archive's file store, support tables ("tbgen_") and
-// special tables, while the declarations of each archive stay its own. The window
+// special tables, while the declarations of each archive stay its own. On the office server the
+// structure of an archive (creating it, its tables) is the owner's: a workstation's role makes an
+// archive the owner made current as it is, its copies refreshed row by row, and is refused, naming
+// the archive and changing nothing, while its structure needs a change. The window
 // (database/ui/cambiadatabaseform.h) draws this object and forwards the user's actions.
 
 #include <QDateTime>
@@ -11,13 +14,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct TRigaDatabase {
     QString Nome;
     QString Descrizione;  // "Predefinito" for the main archive
     QString Stato;        // "Attivo" for the current one
     QDateTime DataCreazione;
-    bool SoloElenco = false;  // added, not yet created (it is when made current)
+    bool SoloElenco = false;  // added, not yet created (it is when made current), and so described
 };
 
 class TCambiaDatabaseForm {
@@ -63,6 +67,8 @@ public:
 protected:
     // Opens the locks of the archive and makes it current.
     virtual bool Connetti(const QString &NomeDatabase);
+    // Whether this workstation's role may change the archive's structure (StrutturaDatabaseModificabile).
+    virtual std::optional<bool> StrutturaModificabile(const QString &NomeDatabase);
 
 private:
     bool nomeAccettato(const QString &Nome);
@@ -72,6 +78,16 @@ private:
     // Leaves the current archive; on failure the program goes back to it.
     bool lascia(const QString &Corrente);
     [[noreturn]] void erroreIrreversibile();
+    // A row for a name not yet on the server (focused), and the row made real once it is created.
+    void aggiungiRigaNonCreata(const QString &Nome);
+    void creata(int Riga);
+    bool copiaAnagraficaUnica(const QString &NomeDatabase);
+    // A role that may not change the structure: connected to the archive as the owner made it, its
+    // copies of the main archive's tables refreshed; else back on Corrente, having said why.
+    bool attivaSenzaStruttura(const QString &NomeDatabase, const QString &Corrente);
+    // The refusal: why (Motivo), and what the owner must do first (Azione); Tabelle under the detail.
+    void strutturaDelProprietario(const QString &NomeDatabase, const QString &Corrente, const QString &Motivo, const QString &Azione,
+                                  const QStringList &Tabelle);
 
     QList<TRigaDatabase> m_righe;
     int m_focus = -1;

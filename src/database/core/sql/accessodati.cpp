@@ -55,6 +55,11 @@ bool DisconnettiDatabase()
     return UniDB && UniDB->DisconnettiDatabase();
 }
 
+std::optional<bool> StrutturaDatabaseModificabile(const QString &NomeDatabase)
+{
+    return UniDBConnesso() ? UniDB->StrutturaModificabile(NomeDatabase) : std::nullopt;
+}
+
 QString GetNomeDatabase()
 {
     return UniDB ? UniDB->Database() : QString();

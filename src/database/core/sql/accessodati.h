@@ -37,6 +37,9 @@ QString StatoConnessioneDatabase();
 // What this workstation may do to the open archive outside the program (the server's grants to its
 // role, or who may write the archive file), empty when unknown: the accounts window says it.
 QString DirittiDatabase();
+// Whether this workstation's role may change the structure of the archive (or create it): an office
+// workstation changes data only; nullopt when the server did not answer (reported).
+std::optional<bool> StrutturaDatabaseModificabile(const QString &NomeDatabase);
 
 // --- transactions (transazioni.cpp): one at a time; a start inside a transaction adds a level,
 // only the outermost level commits, a level that ends without committing fails the whole
