@@ -237,8 +237,7 @@ bool TLocks::elimina(TLockType tipo, const QStringList &sezioni, int timeOut)
         lascia(tipo, sezioni);
         return true;
     }
-    // a key goes from any edition of its user and computer; the rest only from its own edition
-    const std::optional<QString> sigla = tipo == ltKey ? std::nullopt : std::optional<QString>(m_identita.Sigla);
+    const std::optional<QString> sigla = siglaRilascio(tipo);
     bool riaperto = false;
     m_discoPieno = false;
     for (int i = 0, n = tentativi(timeOut);; ++i) {
@@ -276,9 +275,14 @@ void TLocks::lascia(TLockType tipo, const QStringList &sezioni)
     }
 }
 
+std::optional<QString> TLocks::siglaRilascio(TLockType tipo) const
+{
+    // a key goes from any edition of its user and computer; the rest only from its own edition
+    return tipo == ltKey ? std::nullopt : std::optional<QString>(m_identita.Sigla);
+}
+
 void TLocks::rimuoviLasciati()
 {
-    // a key goes from any edition of its user and computer, the rest only from their own (as elimina)
     for (qsizetype i = 0; i < m_lasciati.size();) {
         const auto [tipo, sezione] = m_lasciati[i];
         // granted here again since: held, not to remove
@@ -287,8 +291,7 @@ void TLocks::rimuoviLasciati()
             continue;
         }
         try {
-            m_archivio->EliminaSeDi({sezione}, m_identita.NomeUtente, m_identita.Computer,
-                                    tipo == ltKey ? std::nullopt : std::optional<QString>(m_identita.Sigla), tipo == ltShareKey);
+            m_archivio->EliminaSeDi({sezione}, m_identita.NomeUtente, m_identita.Computer, siglaRilascio(tipo), tipo == ltShareKey);
         } catch (const EErroreDatabase &e) {
             // left for the next connection
             qCWarning(lcSQL).noquote() << "Locks:" << RigaPerRegistro(e.Messaggio());

@@ -149,6 +149,8 @@ private:
     // back), their rows removed at the next connection.
     void lascia(TLockType tipo, const QStringList &sezioni);
     void rimuoviLasciati();
+    // The edition whose rows a release removes: none for a key (any edition of its user and computer).
+    std::optional<QString> siglaRilascio(TLockType tipo) const;
     // The store opened again after its connection was lost, what was held taken back.
     bool riapri();
     // The mutex held, the store opened again first when its connection was lost.
