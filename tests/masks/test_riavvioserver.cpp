@@ -6,7 +6,9 @@
 #include "provamaskform.h"
 
 #include "database/core/connessione/unidb.h"
+#include "database/core/lock/attesalock.h"
 #include "database/core/lock/locks.h"
+#include "database/ui/lockform.h"
 #include "app/core/dichiarante/sessionedichiarante.h"
 #include "foundation/core/configurazione/globali.h"
 #include "foundation/core/messaggi/eccezioni.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 #include <deque>
 #include <functional>
@@ -106,6 +109,38 @@ private:
         std::function<void()> Prima;
     };
     std::deque<TAtteso> m_attesi;
+};
+
+// The lock windows shown: whether each offered its interrupt button, which is pressed from the
+// keyboard. A window without it waits for the server: the server is started (Avvia), so that the
+// wait ends instead of hanging the test.
+class TFinestreAttesa : public QObject {
+public:
+    explicit TFinestreAttesa(std::function<void()> Avvia) : m_avvia(std::move(Avvia)) { qApp->installEventFilter(this); }
+    ~TFinestreAttesa() override { qApp->removeEventFilter(this); }
+    QList<bool> ConBottone;
+
+protected:
+    bool eventFilter(QObject *Oggetto, QEvent *Evento) override
+    {
+        auto *f = Evento->type() == QEvent::Show ? qobject_cast<TLockForm *>(Oggetto) : nullptr;
+        if (!f)
+            return false;
+        QPointer<TLockForm> finestra(f);
+        QTimer::singleShot(0, f, [this, finestra] {
+            if (!finestra || !QTest::qWaitForWindowExposed(finestra, LimiteAttesaMs))
+                return;
+            ConBottone << finestra->ButtonAbort->isVisible();
+            if (ConBottone.last())
+                QTest::keyClick(finestra->ButtonAbort, Qt::Key_Space);
+            else
+                m_avvia();
+        });
+        return false;
+    }
+
+private:
+    std::function<void()> m_avvia;
 };
 
 const QString ServerPerso = QStringLiteral("Impossibile connettersi al server.");
@@ -372,5 +407,139 @@ TEST_F(DbRiavvioServer, UnaChiusuraConIlServerFermoChiedeUnaVolta)
     passo("FreeLocks", [] { FreeLocks(); });
     EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
     EXPECT_EQ(tastiera.Mostrati.size(), 1) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
+
+// A section window with a change, closed with Esc and "No" while the server is down: one question
+// about the server, whose "Annulla" closes the window; no wait for the server, and the states
+// stored before are found as they were once the server is back.
+TEST_F(DbRiavvioServer, UnaFinestraChiusaSenzaServerChiedeUnaVoltaELasciaGliStati)
+{
+    ASSERT_NO_FATAL_FAILURE(scriviTesto(QStringLiteral("PRIMA")));
+    ASSERT_NO_FATAL_FAILURE(connetti(false));
+    ASSERT_TRUE(InitLocks(UniDB->Database())) << host.TestiUniti().toStdString();
+    InstallaFinestreLock();
+    const auto fine = qScopeGuard([] {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+    });
+    // the declarant open in the main window
+    ASSERT_TRUE(StartLock(Dichiarante, ltShareKey, QStringLiteral("Identificativo già in uso dallo stato quadri"), true));
+    QString stato = StatoSQVuoto(), relaz = StatoSQVuoto();
+    stato[IdResProva - 1] = u'C';
+    stato[IdResElementi - 1] = u'O';
+    relaz[IdResProva - 1] = u'R';
+    ASSERT_TRUE(ScriviStatusSQ(Dichiarante, stato) && ScriviRelazioniQuadri(Dichiarante, relaz));
+    const QString statiScritti = QStringLiteral("select key1, statosq, relazsq, ultmoddate, username from %1").arg(tabella(IdResFrontespizio));
+    const QString prima = RigheQuery(statiScritti).join(u'\n');
+    ASSERT_TRUE(prima.contains(stato)) << prima.toStdString();
+
+    TFinestreAttesa attese([] {
+        QString uscita;
+        EXPECT_TRUE(cluster->Avvia(uscita)) << uscita.toStdString();
+    });
+    TTastieraDialoghi tastiera;
+    tastiera.Atteso(QStringLiteral("Salvare il quadro prima di uscire?"), QStringLiteral("No"), TTastieraDialoghi::Secondo);
+    tastiera.Atteso(ServerPerso, QStringLiteral("Annulla"), TTastieraDialoghi::Secondo);
+    ASSERT_TRUE(apri(IdResProva, true, [&](TMaskForm &f) {
+        auto *finestra = qobject_cast<TMaskFormQt *>(QApplication::activeWindow());
+        ASSERT_TRUE(finestra);
+        QWidget *w = finestra->VistaMaschera()->WidgetCampo(201);
+        w->setFocus(Qt::TabFocusReason);
+        digita(w, QStringLiteral("uno"));
+        ASSERT_TRUE(cluster->Ferma());
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(f.Chiusa());
+    }));
+    // the main window's refresh after the close still leaves the window: it asks nothing and keeps
+    // what the main window shows
+    TSessioneDichiarante sessione;
+    const TSessioneDichiarante::TDopoMaschera dopo = sessione.AfterFreeMaskForm(IdResProva, false);
+    EXPECT_FALSE(dopo.AggiornaInfoSQ);
+    EXPECT_TRUE(dopo.MostraPannello);
+    EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_EQ(tastiera.Mostrati.size(), 2) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_TRUE(tastiera.Mostrati.value(1).contains(QStringLiteral("\"Annulla\" chiude la finestra"))) << tastiera.Mostrati.value(1).toStdString();
+    EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
+    EXPECT_TRUE(attese.ConBottone.isEmpty());
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+
+    // the next work asks again; "Riprova" once the server is back reads the states as they were
+    tastiera.Atteso(ServerPerso, Riprova, TTastieraDialoghi::Predefinito, [] {
+        QString uscita;
+        EXPECT_TRUE(cluster->Avvia(uscita)) << uscita.toStdString();
+    });
+    EXPECT_EQ(RigheQuery(statiScritti).join(u'\n').toStdString(), prima.toStdString());
+    EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_EQ(testo(), QStringList{QStringLiteral("PRIMA")});
+}
+
+// A lock released while the server is down is not waited for: left to the server, and removed by
+// this program when it reaches the server again, even where it takes its session back: the other
+// workstations find it free.
+TEST_F(DbRiavvioServer, UnBloccoRilasciatoSenzaServerNonSiAttendeENonResta)
+{
+    ASSERT_NO_FATAL_FAILURE(connetti(false));
+    ASSERT_TRUE(InitLocks(UniDB->Database())) << host.TestiUniti().toStdString();
+    QStringList attese;
+    ImpostaFinestraAttesaLock([&attese](TAttesaLock &a) {
+        attese << a.Dettaglio;
+        QString uscita;
+        EXPECT_TRUE(cluster->Avvia(uscita)) << uscita.toStdString();
+        return a.Prova();
+    });
+    const auto fine = qScopeGuard([] {
+        ImpostaFinestraAttesaLock(nullptr);
+        FreeLocks();
+    });
+    ASSERT_TRUE(StartLock(Dichiarante, ltKey, QStringLiteral("Prova")));
+    ASSERT_TRUE(cluster->Ferma());
+    EXPECT_TRUE(EndLock(Dichiarante, ltKey));
+    EXPECT_TRUE(attese.isEmpty()) << attese.join(u'|').toStdString();
+    EXPECT_FALSE(Locks->Tenuto(SezioneLock(ltKey, Dichiarante)));
+
+    QString uscita;
+    ASSERT_TRUE(cluster->Avvia(uscita)) << uscita.toStdString();
+    // the check the program runs every half minute
+    Locks->ControllaConnessione();
+    TLocks altra(UniDB->Parametri(), UniDB->Database(), {QStringLiteral("altro"), QStringLiteral("PC2"), QStringLiteral("KQW"), QStringLiteral("Prova")});
+    ASSERT_TRUE(altra.ApriTabellaLocks()) << host.TestiUniti().toStdString();
+    EXPECT_EQ(altra.StartLockKey(Dichiarante, QStringLiteral("Prova"), 3000), 0);
+    EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
+}
+
+// The wait for a lock while the server is down offers its interrupt button: pressed, and confirmed,
+// the lock is not taken and the program goes on.
+TEST_F(DbRiavvioServer, LAttesaDiUnBloccoSenzaServerSiInterrompe)
+{
+    ASSERT_NO_FATAL_FAILURE(connetti(false));
+    ASSERT_TRUE(InitLocks(UniDB->Database())) << host.TestiUniti().toStdString();
+    InstallaFinestreLock();
+    int chiusure = 0;
+    ImpostaAzioneTerminazione([&chiusure] { ++chiusure; });
+    const auto fine = qScopeGuard([] {
+        ImpostaAzioneTerminazione({});
+        ApplicazioneTerminata = false;
+        ImpostaFinestraAttesaLock(nullptr);
+        // the program's own locks are removed with the server back
+        QString uscita;
+        EXPECT_TRUE(cluster->Avvia(uscita)) << uscita.toStdString();
+        FreeLocks();
+    });
+    ASSERT_TRUE(cluster->Ferma());
+    TFinestreAttesa attese([] {
+        QString uscita;
+        EXPECT_TRUE(cluster->Avvia(uscita)) << uscita.toStdString();
+    });
+    TTastieraDialoghi tastiera;
+    // "No" has the focus: the user goes back to "Sì"
+    tastiera.Atteso(QStringLiteral("Interrompere l'operazione?"), QStringLiteral("Sì"), {Qt::Key_Backtab, Qt::Key_Space});
+    EXPECT_FALSE(StartLock(Dichiarante, ltKey, QStringLiteral("Prova")));
+    EXPECT_EQ(attese.ConBottone, QList<bool>{true});
+    EXPECT_TRUE(tastiera.TuttiMostrati()) << tastiera.Mostrati.join(u'|').toStdString();
+    EXPECT_TRUE(tastiera.Inattesi.isEmpty()) << tastiera.Inattesi.join(u'|').toStdString();
+    EXPECT_EQ(chiusure, 0);
+    EXPECT_FALSE(Locks->Tenuto(SezioneLock(ltKey, Dichiarante)));
     EXPECT_TRUE(host.Mostrati.isEmpty()) << host.TestiUniti().toStdString();
 }

@@ -61,7 +61,6 @@ TLockForm::TLockForm(TAttesaLock &attesa, QWidget *parent) : QDialog(parent), m_
     LabelCount->setObjectName(QStringLiteral("LabelCount"));
     ButtonAbort = new QPushButton(QStringLiteral("Interrompi operazione"), this);
     ButtonAbort->setObjectName(QStringLiteral("ButtonAbort"));
-    ButtonAbort->setVisible(attesa.AbortLockOp);
     connect(ButtonAbort, &QPushButton::clicked, this, [this] { chiudiDaUtente(true); });
     auto *basso = new QHBoxLayout;
     basso->addWidget(LabelCount, 1);
@@ -90,6 +89,7 @@ void TLockForm::aggiorna()
 {
     LabelInfo->setText(m_attesa.LabelInfo);
     LabelCount->setText(m_attesa.LabelCount);
+    ButtonAbort->setVisible(m_attesa.AbortLockOp);
     if (LockList) {
         LockList->clear();
         for (const TRigaLock &r : std::as_const(m_attesa.LockList))

@@ -447,8 +447,17 @@ bool TSessioneDichiarante::ApriMaskForm(int IdMenu, int IdRes, bool Nuovo, bool 
 
 TSessioneDichiarante::TDopoMaschera TSessioneDichiarante::AfterFreeMaskForm(int IdRes, bool Ricalcolo)
 {
-    evento(MSG_AFTER_FREE_MASKFORM, IdRes, Ricalcolo ? 1 : 0);
     TDopoMaschera dopo;
+    {
+        // Still leaving the mask: a server given up while closing it is not asked about again,
+        // and the main window keeps what it shows (the close wrote nothing).
+        const TUscitaFinestra uscita;
+        if (UniDB && UniDB->ConnessioneAbbandonata()) {
+            dopo.MostraPannello = !Ricalcolo && !IsQuadroFuoriSQ(IdRes);
+            return dopo;
+        }
+    }
+    evento(MSG_AFTER_FREE_MASKFORM, IdRes, Ricalcolo ? 1 : 0);
     if (Ricalcolo) {
         // the tree shows the declaration by its extended code: compared by the real code, an
         // extended declaration would never be refreshed after a recalculation

@@ -2,6 +2,7 @@
 
 #include "database/core/sql/accessodati.h"
 #include "database/core/sql/campi.h"
+#include "database/core/sql/scorriquery.h"
 #include "database/core/definizioni/resinfo.h"
 #include "database/core/sql/sqlbuilder.h"
 #include "foundation/core/finestre/avanzamento.h"
@@ -11,8 +12,10 @@
 #include "foundation/core/sistema/utilita.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -33,9 +36,52 @@ QString completa(QString s)
     return s;
 }
 
-QString leggi(const QString &tabella, const QString &codFisc, const QString &campo)
+// A column of the declaration's cover-page row, trimmed (empty without the row); nullopt when it
+// could not be read (reported): a state is never taken from what could not be read.
+std::optional<QString> leggi(const QString &tabella, const QString &codFisc, const QString &campo)
 {
-    return SQLGetValoreCampo(tabella, CampoChiave, codFisc, campo, QString(), false, tdStringa).toString().trimmed();
+    QString valore;
+    if (!ScorriQueryValori(SQLSelect({campo}) + SQLFrom(tabella) + SQLWhere(CampoChiave + QStringLiteral(" = ?")), {codFisc},
+                           [&valore](const TRigaQuery &r) {
+                               valore = r.Valore(0).toString();
+                               return false;
+                           }))
+        return std::nullopt;
+    return valore.trimmed();
+}
+
+// The rows of a table that meet the condition; nullopt when they could not be counted (reported).
+std::optional<qint64> conta(const QString &tabella, const QString &condizione)
+{
+    qint64 n = 0;
+    if (!ScorriQuery(QStringLiteral("select count(*) from ") + tabella + QLatin1Char(' ') + SQLWhere(condizione), [&n](const TRigaQuery &r) {
+            n = r.Valore(0).toLongLong();
+            return false;
+        }))
+        return std::nullopt;
+    return n;
+}
+
+// A section's character from its rows: "R" when a row is to review, "C" with rows, "V" without;
+// nullopt when they could not be counted (reported).
+std::optional<QChar> statoCompilazione(int idRes, const QString &codFisc)
+{
+    if (codFisc.isEmpty())
+        return QLatin1Char('V');
+    const QString tabella = GetNomeTabellaRes(idRes, 1);
+    if (tabella.isEmpty())
+        return QLatin1Char('V');
+    const QString chiave = SQLCondizioneStringa(CampoChiave, osUguale, codFisc);
+    const std::optional<qint64> daRivedere =
+        conta(tabella, chiave + SQLAnd(SQLCondizioneLike(QStringLiteral("newstatus"), tlContiene, QStringLiteral("R"))));
+    if (!daRivedere)
+        return std::nullopt;
+    if (*daRivedere > 0)
+        return QLatin1Char('R');
+    const std::optional<qint64> righe = conta(tabella, chiave);
+    if (!righe)
+        return std::nullopt;
+    return *righe > 0 ? QLatin1Char('C') : QLatin1Char('V');
 }
 
 bool scriviStato(const QString &codFisc, const QStringList &campi, QVariantList valori)
@@ -62,22 +108,31 @@ bool quadroInSequenza(int idRes)
     return idRes >= 1 && idRes <= 99;
 }
 
-// One section's character (and its recalculation mark) from its rows.
-void applicaStatoQuadro(int idRes, const QString &codFisc, QString &stato, QString &relaz)
+// One section's character (and its recalculation mark) from its rows; false when they could not
+// be counted (reported), the strings untouched.
+bool applicaStatoQuadro(int idRes, const QString &codFisc, QString &stato, QString &relaz)
 {
-    const QChar s = GetStatusCompilazione(idRes, codFisc).at(0);
+    const std::optional<QChar> s = statoCompilazione(idRes, codFisc);
+    if (!s)
+        return false;
     const int p = idRes - 1;
-    if (!(s == QLatin1Char('V') && stato.at(p) == QLatin1Char('O')))
-        stato[p] = s;
-    if (s == QLatin1Char('V'))
+    if (!(*s == QLatin1Char('V') && stato.at(p) == QLatin1Char('O')))
+        stato[p] = *s;
+    if (*s == QLatin1Char('V'))
         relaz[p] = QLatin1Char('V');
+    return true;
 }
 
-bool esisteQuadroFrontespizio(const QString &codFisc)
+// nullopt when it could not be told (reported).
+std::optional<bool> esisteQuadroFrontespizio(const QString &codFisc)
 {
     const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
-    return !tabella.isEmpty() &&
-           EseguiSQLCount(tabella, QStringLiteral("*"), SQLCondizioneStringa(CampoChiave, osUguale, codFisc)).toInt() > 0;
+    if (tabella.isEmpty())
+        return false;
+    const std::optional<qint64> righe = conta(tabella, SQLCondizioneStringa(CampoChiave, osUguale, codFisc));
+    if (!righe)
+        return std::nullopt;
+    return *righe > 0;
 }
 
 } // namespace
@@ -99,9 +154,11 @@ bool ReadStatusSQ(const QString &CodFisc, const QString &NomeFileInf, QString &T
         const QString tabella = GetNomeTabellaRes(IdResFrontespizio, 1, NomeFileInf);
         if (tabella.isEmpty() || CodFisc.isEmpty())
             return CodFisc.isEmpty();
-        const QString s = leggi(tabella, CodFisc, QStringLiteral("statosq"));
-        if (!s.isEmpty())
-            Testo = completa(s);
+        const std::optional<QString> s = leggi(tabella, CodFisc, QStringLiteral("statosq"));
+        if (!s)
+            return false;
+        if (!s->isEmpty())
+            Testo = completa(*s);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("ReadStatusSQ"),
@@ -117,12 +174,14 @@ bool ReadRelazioniQuadri(const QString &CodFisc, QString &Testo)
         const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
         if (tabella.isEmpty() || CodFisc.isEmpty())
             return CodFisc.isEmpty();
-        const QString s = leggi(tabella, CodFisc, QStringLiteral("relazsq"));
-        const bool valido = !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), [](QChar c) {
+        const std::optional<QString> s = leggi(tabella, CodFisc, QStringLiteral("relazsq"));
+        if (!s)
+            return false;
+        const bool valido = !s->isEmpty() && std::all_of(s->cbegin(), s->cend(), [](QChar c) {
             return c == QLatin1Char('R') || c == QLatin1Char('V');
         });
         if (valido)
-            Testo = completa(s);
+            Testo = completa(*s);
         return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("ReadRelazioniQuadri"), {QStringLiteral("CodFisc: ") + CodFisc});
@@ -152,17 +211,9 @@ bool EsistonoQuadriDaRicalcolare(const QString &CodFisc)
 QString GetStatusCompilazione(int IdRes, const QString &CodFisc)
 {
     const QString vuoto = QStringLiteral("V");
-    if (CodFisc.isEmpty())
-        return vuoto;
     try {
-        const QString tabella = GetNomeTabellaRes(IdRes, 1);
-        if (tabella.isEmpty())
-            return vuoto;
-        const QString chiave = SQLCondizioneStringa(CampoChiave, osUguale, CodFisc);
-        if (EseguiSQLCount(tabella, QStringLiteral("*"), chiave + SQLAnd(SQLCondizioneLike(QStringLiteral("newstatus"), tlContiene, QStringLiteral("R"))))
-                .toInt() > 0)
-            return QStringLiteral("R");
-        return EseguiSQLCount(tabella, QStringLiteral("*"), chiave).toInt() > 0 ? QStringLiteral("C") : vuoto;
+        const std::optional<QChar> s = statoCompilazione(IdRes, CodFisc);
+        return s ? QString(*s) : vuoto;
     } catch (...) {
         ViewEccezione(QStringLiteral("GetStatusCompilazione"),
                       {QStringLiteral("IdRes: ") + QString::number(IdRes), QStringLiteral("CodFisc: ") + CodFisc});
@@ -180,30 +231,40 @@ bool UpdateStatusSQ(int IdRes, const QString &CodFisc)
             return false;
         const QString statoLetto = stato, relazLetta = relaz;
         const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
-        const bool giaScritto = !tabella.isEmpty() && !leggi(tabella, CodFisc, QStringLiteral("statosq")).isEmpty();
+        bool giaScritto = false;
+        if (!tabella.isEmpty()) {
+            const std::optional<QString> scritto = leggi(tabella, CodFisc, QStringLiteral("statosq"));
+            if (!scritto)
+                return false;
+            giaScritto = !scritto->isEmpty();
+        }
+        // a section whose rows could not be counted fails the update: nothing is written
         if (IdRes != 0) {
             if (!EsisteResInfo(IdRes))
                 return false;
             // the string written for the first time: the registry cards saved before it count too
             const bool primaVolta = stato == StatoSQVuoto() && !tabella.isEmpty() && !giaScritto;
-            if (quadroInSequenza(IdRes))
-                applicaStatoQuadro(IdRes, CodFisc, stato, relaz);
+            if (quadroInSequenza(IdRes) && !applicaStatoQuadro(IdRes, CodFisc, stato, relaz))
+                return false;
             if (primaVolta)
                 for (int scheda : IdResSchedeAnagrafiche)
-                    if (scheda != IdRes && EsisteResInfo(scheda))
-                        applicaStatoQuadro(scheda, CodFisc, stato, relaz);
+                    if (scheda != IdRes && EsisteResInfo(scheda) && !applicaStatoQuadro(scheda, CodFisc, stato, relaz))
+                        return false;
         } else {
             auto progress = CreateProgressForm(QStringLiteral("Aggiornamento stato compilazione"));
+            const auto fine = qScopeGuard([&progress] { FreeProgressForm(progress); });
             for (int id = 3; id <= 99; ++id) {
                 if (!EsisteResInfo(id))
                     continue;
                 if (progress)
                     progress->ImpostaDescrizione(QStringLiteral(" Quadro: ") + descrizioneQuadro(id), id);
-                stato[id - 1] = GetStatusCompilazione(id, CodFisc).at(0);
-                if (stato.at(id - 1) == QLatin1Char('V'))
+                const std::optional<QChar> s = statoCompilazione(id, CodFisc);
+                if (!s)
+                    return false;
+                stato[id - 1] = *s;
+                if (*s == QLatin1Char('V'))
                     relaz[id - 1] = QLatin1Char('V');
             }
-            FreeProgressForm(progress);
         }
         // one write for both strings: a failure leaves the previous pair in place. States that did
         // not change are not written: a visit (a mask opened and closed, a declarant opened on
@@ -225,7 +286,10 @@ bool AggiornaStatoSchedaAnagrafica(int IdRes, const QString &CodFisc)
     if (CodFisc.isEmpty())
         return true;
     try {
-        if (!esisteQuadroFrontespizio(CodFisc))
+        const std::optional<bool> esiste = esisteQuadroFrontespizio(CodFisc);
+        if (!esiste)
+            return false;
+        if (!*esiste)
             return true;
     } catch (...) {
         ViewEccezione(QStringLiteral("AggiornaStatoSchedaAnagrafica"),
@@ -407,7 +471,9 @@ bool AggiornaRelazioniQuadri(const QString &CodFisc, const QList<int> &Quadri)
     if (!ReadRelazioniQuadri(CodFisc, relaz) || !ReadStatusSQ(CodFisc, {}, stato) || relaz.isEmpty() || stato.isEmpty())
         return false;
     const QString tabella = GetNomeTabellaRes(IdResFrontespizio);
-    const QString scritta = tabella.isEmpty() ? QString() : leggi(tabella, CodFisc, QStringLiteral("relazsq"));
+    const std::optional<QString> scritta = tabella.isEmpty() ? QString() : leggi(tabella, CodFisc, QStringLiteral("relazsq"));
+    if (!scritta)
+        return false;
     for (int p = 0; p < LunghezzaStatoSQ; ++p)
         if (stato.at(p) == QLatin1Char('V'))
             relaz[p] = QLatin1Char('V');
@@ -422,7 +488,7 @@ bool AggiornaRelazioniQuadri(const QString &CodFisc, const QList<int> &Quadri)
     }
     // the same marks are not written again: opening a declarant does not make its reader the last
     // to change it
-    if (relaz == scritta)
+    if (relaz == *scritta)
         return true;
     return ScriviRelazioniQuadri(CodFisc, relaz);
 }

@@ -35,7 +35,8 @@ bool EsistonoQuadriDaRicalcolare(const QString &CodFisc);
 
 QString GetStatusCompilazione(int IdRes, const QString &CodFisc);
 // IdRes 0 rebuilds every section. A declaration's first state also takes the state of the
-// declarant's registry cards, saved before the declaration existed.
+// declarant's registry cards, saved before the declaration existed. False, writing nothing, when
+// a string or a section's rows could not be read.
 bool UpdateStatusSQ(int IdRes, const QString &CodFisc);
 // The declarant's registry cards ("Altri dati" and the registry card): rows of the tree, but the
 // taxpayer's, not a declaration's. Their state is written only into a declaration that exists (a

@@ -244,6 +244,7 @@ void TUniDB::DisconnettiServer()
     m_fallita = false;
     m_transazionePersa = false;
     m_abbandonata = false;
+    m_uscitaAbbandonata = false;
     m_savepoint = false;
     m_statoTransazione = stNessunaTransazione;
     m_archivio.clear();
@@ -632,6 +633,7 @@ bool TUniDB::riapriConnessione()
         return false;
     }
     ++m_riconnessioni;
+    m_uscitaAbbandonata = false;
     if (m_dopoRiconnessione)
         m_dopoRiconnessione();
     return true;
@@ -648,9 +650,11 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto, const EErr
     m_savepoint = false;
     if (!m_livelli.isEmpty())
         m_fallita = true;
-    // A program that is closing asks nothing more: the connection stays lost.
-    if (ApplicazioneTerminata || m_abbandonata)
+    // A program that is closing asks nothing more: the connection stays lost. Work outside the
+    // leaving of a window asks again about a connection given up while leaving one.
+    if (ApplicazioneTerminata || ConnessioneAbbandonata())
         return false;
+    m_uscitaAbbandonata = false;
     // Once without asking (a server restarted meanwhile is back at once): only where nothing can
     // have been half done, a read, a statement the server ended unrun, or a transaction the server
     // rolled back. The statement is then run again, the transaction left to its owner.
@@ -668,6 +672,9 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto, const EErr
         righe << (m_inChiusura || ApplicazioneInChiusura
                       ? QStringLiteral("\"Riprova\" ricollega il programma e ripete l'operazione; \"Annulla\" chiude il programma "
                                        "senza eseguirla.")
+                  : m_uscite > 0
+                      ? QStringLiteral("\"Riprova\" ricollega il programma e ripete l'operazione; \"Annulla\" chiude la finestra "
+                                       "senza eseguirla.")
                   : eraInTransazione ? QStringLiteral("Il server ha annullato l'operazione in corso: \"Riprova\" ricollega il programma e, "
                                                     "dove possibile, la ripete; \"Annulla\" la lascia non eseguita.")
                                    : QStringLiteral("\"Riprova\" ricollega il programma e ripete l'operazione; \"Annulla\" la lascia "
@@ -681,6 +688,8 @@ bool TUniDB::chiediRiconnessione(const TContestoOperazione &contesto, const EErr
             // Closing, one refusal is enough: what follows fails without asking again.
             if (m_inChiusura || ApplicazioneInChiusura)
                 m_abbandonata = true;
+            else if (m_uscite > 0)
+                m_uscitaAbbandonata = true;
             return false;
         }
         if (!riapriConnessione())
@@ -772,7 +781,7 @@ void TUniDB::connessionePersa(const EErroreDatabase &e)
     // again whole by the owner that asked for it: nothing to say meanwhile.
     if (m_transazionePersa && m_ripetizioni > 0)
         throw ETransazioneDaRipetere();
-    if (m_abbandonata)
+    if (ConnessioneAbbandonata())
         throw EConnessioneAbbandonata();
     EErroreDatabase spiegato = e;
     spiegato.Spiega(m_transazionePersa
@@ -1386,7 +1395,7 @@ void TUniDB::svuotaListaItem()
 
 bool TUniDB::EsisteTabella(const QString &NomeTabella, bool ShowError)
 {
-    if (!m_connesso || m_abbandonata)
+    if (!m_connesso || ConnessioneAbbandonata())
         return false;
     const QString nome = IsTabellaTemporanea(NomeTabella) ? NomeTabellaSuServer(NomeTabella) : NomeTabella;
     bool esiste = false;
@@ -1404,7 +1413,7 @@ bool TUniDB::EsisteTabella(const QString &NomeTabella, bool ShowError)
             break;
         } catch (const EErroreDatabase &e) {
             // Once the program is closing no question is shown any more: asking again would loop.
-            if (ApplicazioneTerminata || m_abbandonata)
+            if (ApplicazioneTerminata || ConnessioneAbbandonata())
                 return false;
             const int risposta = ViewQueryMessaggioDettaglioTecnico(
                 {QStringLiteral("Impossibile completare l'operazione."), e.MessaggioUtente(),

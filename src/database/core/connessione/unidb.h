@@ -101,8 +101,15 @@ public:
     // The user closes the program: a lost connection is asked about once, and after "Annulla"
     // what still runs on the way out fails without a word.
     void ImpostaInChiusura() { m_inChiusura = true; }
-    // Closing, the user gave the lost connection up: nothing more is asked, nothing reaches the server.
-    bool ConnessioneAbbandonata() const { return m_abbandonata; }
+    // Leaving a window (its close, what the close writes, the main window's refresh after it), the
+    // same: "Annulla" closes the window, and what the leavings still run fails without a word. The
+    // next work outside a leaving asks again, as does a connection opened again. Nested leavings
+    // count; TUscitaFinestra (accessodati.h) pairs them.
+    void IniziaUscita() { ++m_uscite; }
+    void FineUscita() { m_uscite = qMax(0, m_uscite - 1); }
+    // Closing the program or leaving a window, the user gave the lost connection up: nothing more
+    // is asked, nothing reaches the server.
+    bool ConnessioneAbbandonata() const { return m_abbandonata || (m_uscitaAbbandonata && m_uscite > 0); }
     // How many times the lost connection was opened again (a question it asked took the focus).
     int Riconnessioni() const { return m_riconnessioni; }
     // The archive as this connection holds it, unique in the process: it changes whenever the
@@ -325,6 +332,8 @@ private:
     bool m_transazionePersa = false;        // the last transaction went with the connection, now open again
     bool m_inChiusura = false;              // the user closes the program
     bool m_abbandonata = false;             // closing, the user gave the connection up: nothing asks again
+    int m_uscite = 0;                       // windows being left
+    bool m_uscitaAbbandonata = false;       // leaving a window, the user gave the connection up
     int m_ripetizioni = 0;                  // open ScriviRipetendo runs
     int m_riconnessioni = 0;
     quint64 m_sessione = 0;

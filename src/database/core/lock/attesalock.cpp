@@ -225,6 +225,9 @@ bool CallBackStartLock(TAttesaLock &Form)
     const int esito = Locks->StartLockTipo(Form.LockType, Form.Item, Form.Info, 0);
     if (esito == 0)
         return true;
+    // a store that stops answering may not come back: the wait can be given up from now on
+    if (esito == -1)
+        Form.AbortLockOp = true;
     try {
         mostraTitolari(Form, esito);
     } catch (const EAbort &) {

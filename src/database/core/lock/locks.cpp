@@ -179,6 +179,7 @@ bool TLocks::riconnetti()
     m_sessioneNota = m_archivio->Sessione();
     if (m_sessioneMarcata != 0 && m_sessioneMarcata != m_sessioneNota)
         MarcaConnessionePrincipale();
+    rimuoviLasciati();
     return true;
 }
 
@@ -230,10 +231,13 @@ int TLocks::transazione(int timeOut, const std::function<int(QList<TVoceLock> &)
 
 bool TLocks::elimina(TLockType tipo, const QStringList &sezioni, int timeOut)
 {
-    if (!m_archivio->Aperto() && !riapri())
-        return false;
-    // a key goes from any edition of its user and computer; the rest only from its own edition
-    const std::optional<QString> sigla = tipo == ltKey ? std::nullopt : std::optional<QString>(m_identita.Sigla);
+    // Out of the store's reach nothing is waited for: a session the server lost is dead and its
+    // rows are purged; one still alive removes them at its next connection.
+    if (!m_archivio->Aperto() && !riapri()) {
+        lascia(tipo, sezioni);
+        return true;
+    }
+    const std::optional<QString> sigla = siglaRilascio(tipo);
     bool riaperto = false;
     m_discoPieno = false;
     for (int i = 0, n = tentativi(timeOut);; ++i) {
@@ -248,8 +252,10 @@ bool TLocks::elimina(TLockType tipo, const QStringList &sezioni, int timeOut)
                 return false;
             if (!m_archivio->Vivo()) {
                 m_archivio->Chiudi();
-                if (riaperto || !riapri())
-                    return false;
+                if (riaperto || !riapri()) {
+                    lascia(tipo, sezioni);
+                    return true;
+                }
                 riaperto = true;
                 continue;
             }
@@ -257,6 +263,41 @@ bool TLocks::elimina(TLockType tipo, const QStringList &sezioni, int timeOut)
                 return false;
             QThread::msleep(50);
         }
+    }
+}
+
+void TLocks::lascia(TLockType tipo, const QStringList &sezioni)
+{
+    for (const QString &sezione : sezioni) {
+        const std::pair<TLockType, QString> voce{tipo, sezione.toUpper()};
+        if (!m_lasciati.contains(voce))
+            m_lasciati << voce;
+    }
+}
+
+std::optional<QString> TLocks::siglaRilascio(TLockType tipo) const
+{
+    // a key goes from any edition of its user and computer; the rest only from its own edition
+    return tipo == ltKey ? std::nullopt : std::optional<QString>(m_identita.Sigla);
+}
+
+void TLocks::rimuoviLasciati()
+{
+    for (qsizetype i = 0; i < m_lasciati.size();) {
+        const auto [tipo, sezione] = m_lasciati[i];
+        // granted here again since: held, not to remove
+        if (m_tenuti.contains(sezione)) {
+            m_lasciati.removeAt(i);
+            continue;
+        }
+        try {
+            m_archivio->EliminaSeDi({sezione}, m_identita.NomeUtente, m_identita.Computer, siglaRilascio(tipo), tipo == ltShareKey);
+        } catch (const EErroreDatabase &e) {
+            // left for the next connection
+            qCWarning(lcSQL).noquote() << "Locks:" << RigaPerRegistro(e.Messaggio());
+            return;
+        }
+        m_lasciati.removeAt(i);
     }
 }
 
@@ -378,8 +419,10 @@ QStringList TLocks::ripristina()
 
 QStringList TLocks::ControllaConnessione()
 {
-    if (m_archivio->Aperto() && m_archivio->Vivo())
+    if (m_archivio->Aperto() && m_archivio->Vivo()) {
+        rimuoviLasciati();
         return {};
+    }
     if (!riconnetti())
         return {};
     return m_tenuti.isEmpty() ? QStringList() : ripristina();
@@ -837,13 +880,18 @@ bool StartLock(const QString &Id, TLockType Tipo, const QString &Info, bool Abor
     const QString id = NormalizzaIdLock(Id, Tipo);
     if (Tipo == ltTabella && trattenuta(id))
         return true;
-    if (Locks->StartLockTipo(Tipo, id, Info, 1000) == 0)
+    const int esito = Locks->StartLockTipo(Tipo, id, Info, 1000);
+    if (esito == 0)
         return true;
     if (Locks->DiscoPieno()) {
         messaggioDiscoPieno(QStringLiteral("Il blocco non è stato preso: l'operazione non è stata eseguita."));
         return false;
     }
-    const bool preso = ExecuteLockForm(id, Info, Tipo, 1000, AbortLockOp, CallBackStartLock);
+    // the user gave the server up while leaving: what the lock would protect cannot run anyway
+    if (esito == -1 && UniDB && UniDB->ConnessioneAbbandonata())
+        return false;
+    // a store that does not answer may not come back: that wait can always be given up
+    const bool preso = ExecuteLockForm(id, Info, Tipo, 1000, AbortLockOp || esito == -1, CallBackStartLock);
     elaboraMessaggi();
     return preso;
 }

@@ -64,7 +64,9 @@ public:
     int StartLockShareKey(const QString &ShareKey, const QString &Info, int TimeOut);
     int StartLockTabella(const QString &NomeTabella, const QString &Info, int TimeOut);
     int StartLockFull(const QString &Info, int TimeOut);
-    // True when no lock of one's own is left on the item (an item held by another stays held).
+    // True when no lock of one's own is left on the item (an item held by another stays held), or
+    // when the store cannot be reached: the lock is then let go here and left to the store, which
+    // purges a dead session's rows, and removed at the next connection to the store.
     bool EndLockKey(const QString &Key, int TimeOut);
     bool EndLockShareKey(const QString &ShareKey, int TimeOut);
     bool EndLockTabella(const QString &NomeTabella, int TimeOut);
@@ -140,8 +142,15 @@ private:
     int transazione(int timeOut, const std::function<int(QList<TVoceLock> &)> &azione, const QStringList &Sezioni = {});
     // Releases one's own locks of the kind on the sections: one statement, no mutex (a removal
     // of one's own rows needs no reading first), tried again while the store is busy and once
-    // after the connection was opened again. False when it could not be done.
+    // after the connection was opened again. False when it could not be done; when the store
+    // could not be reached, the locks are let go and left (lascia).
     bool elimina(TLockType tipo, const QStringList &sezioni, int timeOut);
+    // The locks let go while the store could not be reached: no longer held here (never taken
+    // back), their rows removed at the next connection.
+    void lascia(TLockType tipo, const QStringList &sezioni);
+    void rimuoviLasciati();
+    // The edition whose rows a release removes: none for a key (any edition of its user and computer).
+    std::optional<QString> siglaRilascio(TLockType tipo) const;
     // The store opened again after its connection was lost, what was held taken back.
     bool riapri();
     // The mutex held, the store opened again first when its connection was lost.
@@ -158,6 +167,7 @@ private:
     QMap<QString, TVoceLock> m_tenuti;  // the locks this holder was granted, by section
     QHash<QString, TPerditaLock> m_interrotte;  // sections lost, and how, until granted again
     QStringList m_revocate;                      // the keys StartLockFullRevoca took
+    QList<std::pair<TLockType, QString>> m_lasciati;  // let go out of the store's reach, rows still to remove
     bool m_sostituzione = false;                 // SegnaSostituzione recorded since
     qint64 m_sessioneNota = 0;          // the session last held (taken again after a loss)
     qint64 m_sessioneMarcata = 0;       // the session the archive's connection marks

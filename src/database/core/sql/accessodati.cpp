@@ -25,6 +25,19 @@ void FreeConnessioneSQLServer()
     UniDB = nullptr;
 }
 
+TUscitaFinestra::TUscitaFinestra() : m_db(UniDB)
+{
+    if (m_db)
+        m_db->IniziaUscita();
+}
+
+TUscitaFinestra::~TUscitaFinestra()
+{
+    // a connection replaced meanwhile has no leaving of ours
+    if (m_db && m_db == UniDB)
+        m_db->FineUscita();
+}
+
 bool IsDBAssegnato()
 {
     return UniDB != nullptr;

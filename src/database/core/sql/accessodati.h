@@ -65,6 +65,20 @@ private:
     bool m_iniziato = false;
 };
 
+// While one lives (a window being left: its close, what the close writes, the main window's
+// refresh after it), a lost connection is asked about once: "Annulla" closes the window and what
+// the leavings still run fails without a word. Other work asks again.
+class TUscitaFinestra {
+public:
+    TUscitaFinestra();
+    ~TUscitaFinestra();
+    TUscitaFinestra(const TUscitaFinestra &) = delete;
+    TUscitaFinestra &operator=(const TUscitaFinestra &) = delete;
+
+private:
+    TUniDB *m_db;
+};
+
 // --- tables and queries
 QString GetNomeTabellaFromDataSet(const TDataSet *DataSet);
 bool EsisteTabella(const QString &NomeTabella, bool ShowError);

@@ -9,6 +9,7 @@
 #include "masks/core/finestra/vistamaskform.h"
 #include "app/core/principale/busfinestra.h"
 #include "app/core/dichiarante/statoquadri.h"
+#include "database/core/sql/accessodati.h"
 #include "database/core/sql/dichiaranti.h"
 #include "database/core/lock/locks.h"
 #include "database/core/definizioni/resinfo.h"
@@ -91,6 +92,8 @@ TMaskForm::TMaskForm(TTipoQuadro Tipo)
 
 TMaskForm::~TMaskForm()
 {
+    // still leaving the window: a server given up while closing it is not asked about again
+    const TUscitaFinestra uscita;
     try {
         FreeProgressForm(m_progressForm);
         DoHandleEvent(MSG_FREE_MASK_FORM);
@@ -892,6 +895,9 @@ void TMaskForm::FormClose()
     if (Chiusa())
         return;
     m_risultatoModale = m_exitInProgress ? m_exitResult : mrCancel;
+    // With the server gone the window closes after one question at most: its "Annulla" leaves
+    // the compilation state as stored.
+    const TUscitaFinestra uscita;
     try {
         if (m_tipoQuadro == tqFuoriSQ && !m_navigazione.Chiave().isEmpty())
             EndLock(GetCodFiscReale(m_navigazione.Chiave()), ltKey);
