@@ -23,6 +23,9 @@ int numeroRighe(const QString &tabella)
     return GetNumeroRecord(tabella);
 }
 
+const QString CambioEffettuato = QStringLiteral("Cambio database effettuato\r\nDatabase corrente: ");
+const QString RichiestaNuovoNome = QStringLiteral("Inserire un nuovo nome di database da creare.");
+
 // The main archive of the tests with its definitions, file store, a support table, the special
 // tables and a declaration; the secondary archives made by a test are dropped at its end.
 class DbCambiaDatabase : public ::testing::Test {
@@ -56,7 +59,7 @@ protected:
         ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"BBB\", \"Beta\")")));
         ImpostaCaptionMainForm([this] { return Caption; }, [this](const QString &c) { Caption = c; });
         Caption = QStringLiteral("Società di Persone");
-        m_archivio->host.Mostrati.clear();
+        ASSERT_TRUE(Mostrati({}));
     }
     void TearDown() override
     {
@@ -125,15 +128,18 @@ protected:
                 form.ImpostaRigaFocus(i);
         return form.Attiva();
     }
-    // The messages shown but the failure of the lookup copy of the fixture's registry, which has no
-    // "part_iva": every switch to an archive of this fixture shows it.
-    QStringList Messaggi()
+    // The messages shown since the last check are these texts, in order; they are forgotten once
+    // checked. An error nobody expected is printed with its technical detail, which names its cause.
+    ::testing::AssertionResult Mostrati(const QStringList &Attesi)
     {
         QStringList testi;
         for (const TRichiestaDialogo &r : Host().Mostrati)
-            if (!r.Dettagli.contains(QLatin1String("part_iva")))
-                testi << r.Contenuto;
-        return testi;
+            testi << (r.Icona == TIconaDialogo::Errore ? r.Contenuto + u'\n' + r.Dettagli : r.Contenuto);
+        Host().Mostrati.clear();
+        if (testi == Attesi)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "mostrati:\n" << testi.join(QStringLiteral("\n--\n")).toStdString() << "\nattesi:\n"
+                                             << Attesi.join(QStringLiteral("\n--\n")).toStdString();
     }
     // Rows of a table of another archive, by making it current for a moment.
     int RigheIn(const QString &archivio, const QString &tabella)
@@ -191,7 +197,7 @@ TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
     EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Principale);
     ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << Host().TestiUniti().toStdString();
     EXPECT_EQ(GetNomeDatabase(), Secondario);
-    EXPECT_EQ(Host().Testi().last(), QStringLiteral("Cambio database effettuato\r\nDatabase corrente: ") + Secondario);
+    EXPECT_TRUE(Mostrati({CambioEffettuato + Secondario}));
     EXPECT_EQ(eventi.Di(MSG_INIT_PRG_DATABASE).size(), 1);
     EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Secondario);
     EXPECT_EQ(Caption, QStringLiteral("Società di Persone [ Database selezionato: ") + Secondario + QStringLiteral(" ]"));
@@ -218,6 +224,7 @@ TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
 
     // Again on the current secondary archive: the copies are refreshed, the declaration stays.
     ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << Host().TestiUniti().toStdString();
+    EXPECT_TRUE(Mostrati({CambioEffettuato + Secondario}));
     EXPECT_EQ(eventi.Di(MSG_INIT_PRG_DATABASE).size(), 2);
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("SECONDARIA")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select descrizione from tbgen_prova order by key1")),
@@ -225,13 +232,13 @@ TEST_F(DbCambiaDatabase, AttivaCopiaSistemaESupportoELasciaLeDichiarazioni)
 
     // Back to the main archive: its caption loses the mark, nothing was copied into it.
     ASSERT_TRUE(form.ApplicaDatabase(Principale)) << Host().TestiUniti().toStdString();
+    EXPECT_TRUE(Mostrati({CambioEffettuato + Principale}));
     EXPECT_EQ(GetNomeDatabase(), Principale);
     EXPECT_EQ(Caption, QStringLiteral("Società di Persone"));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("RSSMRA80A01H501U")}));
     // Already there: nothing happens and nothing is shown.
-    const auto mostrati = Host().Mostrati.size();
     EXPECT_TRUE(form.ApplicaDatabase(Principale));
-    EXPECT_EQ(Host().Mostrati.size(), mostrati);
+    EXPECT_TRUE(Mostrati({}));
 }
 
 // The office: the owner adds an archive and activates it; a workstation, whose role changes data
@@ -250,13 +257,12 @@ TEST_F(DbCambiaDatabase, PostazioneAttivaLArchivioCheIlProprietarioHaCreato)
         ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbgen_prova set descrizione = \"vecchia\"")));
         ASSERT_TRUE(Attiva(form, Principale)) << Host().TestiUniti().toStdString();
     }
+    EXPECT_TRUE(Mostrati({RichiestaNuovoNome, CambioEffettuato + Secondario, CambioEffettuato + Principale}));
     ConnettiComePostazione();
-    Host().Mostrati.clear();
     TEventiRegistrati eventi;
     TFormPostazione form;
     ASSERT_TRUE(Attiva(form, Secondario)) << Host().TestiUniti().toStdString();
-    EXPECT_EQ(Messaggi(), QStringList{QStringLiteral("Cambio database effettuato\r\nDatabase corrente: ") + Secondario})
-        << Host().TestiUniti().toStdString();
+    EXPECT_TRUE(Mostrati({CambioEffettuato + Secondario}));
     EXPECT_EQ(GetNomeDatabase(), Secondario);
     EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Secondario);
     EXPECT_EQ(eventi.Di(MSG_INIT_PRG_DATABASE).size(), 1);
@@ -265,8 +271,8 @@ TEST_F(DbCambiaDatabase, PostazioneAttivaLArchivioCheIlProprietarioHaCreato)
               (QStringList{QStringLiteral("A|Àncora|12.5"), QStringLiteral("B|beta|1")}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select valore from tbl_impostazioni_" EDIZIONE_ANNO)), QStringList{QStringLiteral("20")});
     EXPECT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"CCC\", \"Postazione\")")));
-    Host().Mostrati.clear();
     EXPECT_TRUE(Attiva(form, Principale)) << Host().TestiUniti().toStdString();
+    EXPECT_TRUE(Mostrati({CambioEffettuato + Principale}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList{QStringLiteral("RSSMRA80A01H501U")});
 }
 
@@ -318,31 +324,33 @@ TEST_F(DbCambiaDatabase, PostazioneRifiutataSenzaModificheSeLaStrutturaVaCambiat
             ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_rf (key1) values (\"SECONDARIA\")")));
             ASSERT_TRUE(EseguiSQL(QStringLiteral("update tbl_impostazioni_" EDIZIONE_ANNO " set valore = \"21\"")));
             ASSERT_TRUE(form.ApplicaDatabase(Principale)) << Host().TestiUniti().toStdString();
+            EXPECT_TRUE(Mostrati({CambioEffettuato + Secondario, CambioEffettuato + Principale}));
             ASSERT_TRUE(c.Pianta()) << Host().TestiUniti().toStdString();
         }
-        const std::optional<QStringList> tabelle = GetListaTabelle(c.Archivio, true);
+        // An archive never created is not asked for its tables: the answer would be an error.
+        const std::optional<QStringList> tabelle = c.Pianta ? GetListaTabelle(c.Archivio, true) : std::nullopt;
         ConnettiComePostazione();
-        Host().Mostrati.clear();
+        EXPECT_TRUE(Mostrati({}));
         TEventiRegistrati eventi;
         TFormPostazione form;
         if (!c.Pianta) {
             Host().Rispondi(100, false, c.Archivio);
             form.Aggiungi();
-            Host().Mostrati.clear();
+            EXPECT_TRUE(Mostrati({RichiestaNuovoNome}));
             EXPECT_FALSE(form.Attiva());
         } else {
             EXPECT_FALSE(Attiva(form, c.Archivio));
         }
         ASSERT_EQ(Host().Mostrati.size(), 1) << Host().TestiUniti().toStdString();
-        EXPECT_EQ(Host().Testi()[0], c.Messaggio);
         EXPECT_EQ(Host().Dettagli()[0].contains(QStringLiteral("Tabelle da creare o cambiare: ") + c.Tabelle), !c.Tabelle.isEmpty())
             << Host().Dettagli()[0].toStdString();
+        EXPECT_TRUE(Mostrati({c.Messaggio}));
         EXPECT_TRUE(eventi.Eventi.isEmpty());
         EXPECT_EQ(GetNomeDatabase(), Principale);
         EXPECT_EQ(form.LabelDatabaseCorrente(), QStringLiteral("Database corrente: ") + Principale);
         EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList{QStringLiteral("RSSMRA80A01H501U")});
-        EXPECT_EQ(GetListaTabelle(c.Archivio, true), tabelle);
         if (c.Pianta) {
+            EXPECT_EQ(GetListaTabelle(c.Archivio, true), tabelle);
             EXPECT_EQ(RigheIn(c.Archivio, QStringLiteral("prova_rf")), 1);
             ASSERT_TRUE(ConnettiDatabase(c.Archivio));
             EXPECT_EQ(RigheQuery(QStringLiteral("select valore from tbl_impostazioni_" EDIZIONE_ANNO)), QStringList{QStringLiteral("21")});
@@ -351,6 +359,7 @@ TEST_F(DbCambiaDatabase, PostazioneRifiutataSenzaModificheSeLaStrutturaVaCambiat
             EXPECT_FALSE(EsisteDatabase(c.Archivio));
             EXPECT_EQ(form.Righe()[form.RigaFocus()].Descrizione, QStringLiteral("Non ancora creato: lo crea \"Attiva\""));
         }
+        EXPECT_TRUE(Mostrati({}));
     }
 }
 
@@ -365,6 +374,7 @@ TEST_F(DbCambiaDatabase, CopiaAnagraficaSostituiscePerCodice)
     ASSERT_TRUE(EseguiSQL(QStringLiteral("insert into prova_au (key1, cogn_rag_s) values (\"CCC\", \"Solo qui\")")));
     form.CopiaAnagraficaUnica = true;
     ASSERT_TRUE(form.ApplicaDatabase(Secondario)) << Host().TestiUniti().toStdString();
+    EXPECT_TRUE(Mostrati({CambioEffettuato + Secondario, CambioEffettuato + Secondario}));
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1, cogn_rag_s from prova_au order by key1")),
               QStringList({QStringLiteral("AAA|Alfa"), QStringLiteral("BBB|Beta"), QStringLiteral("CCC|Solo qui")}));
     EXPECT_TRUE(EsisteTabella(QStringLiteral("prova_au_altro"), false));
@@ -423,9 +433,8 @@ TEST_F(DbCambiaDatabase, ConnessioneFallitaMostraLArchivioInUso)
     EXPECT_EQ(Caption, QStringLiteral("Società di Persone"));
     for (const TRigaDatabase &r : form.Righe())
         EXPECT_EQ(r.Stato == QStringLiteral("Attivo"), r.Nome.compare(Principale, Qt::CaseInsensitive) == 0) << r.Nome.toStdString();
-    EXPECT_EQ(Host().Testi().last(),
-              QStringLiteral("Impossibile attivare il database: ") + Secondario + QStringLiteral("\r\nDatabase corrente: ") + Principale);
-    EXPECT_FALSE(Host().Testi().join(u'|').contains(QStringLiteral("Cambio database effettuato")));
+    EXPECT_TRUE(Mostrati({QStringLiteral("Impossibile attivare il database: ") + Secondario + QStringLiteral("\r\nDatabase corrente: ") +
+                          Principale}));
     // The program works on: its locks and tables are those of the main archive.
     EXPECT_EQ(RigheQuery(QStringLiteral("select key1 from prova_rf")), QStringList({QStringLiteral("RSSMRA80A01H501U")}));
     EXPECT_TRUE(StartLock(QStringLiteral("X"), ltKey, QStringLiteral("prova")));

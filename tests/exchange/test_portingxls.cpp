@@ -44,10 +44,6 @@ protected:
             if (EsisteResInfo(id))
                 CreaTabellaDaIdRes(id, {}, {}, false, true);
         ASSERT_TRUE(CreaTabellaDaFileRes(QStringLiteral("ra-" EDIZIONE_ANNO_PRECEDENTE ".res")));
-        // The registry with the columns its lookup table reads after the porting.
-        ASSERT_TRUE(EliminaTabella(QStringLiteral("prova_au")));
-        ASSERT_TRUE(CreaTabella(QStringLiteral("prova_au"),
-                                {{"key1", tcText, 16}, {"part_iva", tcText, 11}, {"cogn_rag_s", tcText, 60}, {"nome", tcText, 20}}));
         ASSERT_TRUE(InitLocks(GetNomeDatabase()));
         ASSERT_TRUE(cartella.isValid());
         // The edition's carry-over of one table, as the yearly transfer would do it.
