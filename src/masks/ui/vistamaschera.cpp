@@ -22,8 +22,8 @@ constexpr int AltezzaSeparatore = 13;
 constexpr int ImmagineIstruzioni = 217;
 // The room kept around a field brought into view, where the page area has it.
 constexpr int MargineFuoco = 50;
-// A text field shortened to end at its page's edge keeps at least this width (30 characters).
-constexpr int LarghezzaMinimaTesto = 30 * 7 + 6;
+// A text field shortened to end at its page's edge keeps at least the width of this many characters.
+constexpr int CaratteriMinimiTesto = 30;
 
 } // namespace
 
@@ -216,7 +216,7 @@ bool TVistaMaschera::posizioneValida(const TPaginaVista &Pagina, const TPosizion
 
 // Where a field's control goes on a page LarghezzaPagina wide: at its marker, as large as its class
 // says. A text field that would pass the page's edge with its buttons ends there (its text
-// scrolls), but is never made narrower than LarghezzaMinimaTesto for it.
+// scrolls), but is never made narrower than CaratteriMinimiTesto characters for it.
 QRect TVistaMaschera::rettangoloControllo(const TPaginaVista &Pagina, const TMaskObj &Campo, int LarghezzaPagina) const
 {
     const TPosizioneCampo &pos = Campo.LabelLink;
@@ -228,7 +228,7 @@ QRect TVistaMaschera::rettangoloControllo(const TPaginaVista &Pagina, const TMas
     QRect r(angolo, DimensioneControllo(Campo));
     if (Campo.Classe() == TClasseControllo::Testo) {
         const int spazio = LarghezzaPagina - MargineDestroPagina - LarghezzaBottoniCampo(Campo) - angolo.x();
-        r.setWidth(qMin(r.width(), qMax(spazio, LarghezzaMinimaTesto)));
+        r.setWidth(qMin(r.width(), qMax(spazio, LarghezzaControllo(TClasseControllo::Testo, CaratteriMinimiTesto, 0))));
     }
     return r;
 }

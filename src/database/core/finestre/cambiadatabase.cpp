@@ -95,6 +95,13 @@ std::optional<TCopie> copieDelPrincipale(const QString &Principale)
     return copie;
 }
 
+// The archive was not made current: the one in use is named.
+void nonAttivato(const QString &NomeDatabase, const QString &InUso)
+{
+    ViewMessaggio({QStringLiteral("Impossibile attivare il database: ") + NomeDatabase, QStringLiteral("Database corrente: ") + InUso},
+                  QString(), tmAttenzione);
+}
+
 // Why the archive cannot be deleted now: the other workstations on it (the live sessions of its
 // lock store, each named by a lock it holds), or a lock store that cannot tell. Empty when there is
 // none.
@@ -493,9 +500,7 @@ bool TCambiaDatabaseForm::ApplicaDatabase(const QString &NomeDatabase)
             return false;
         WriteStatusBar(QString(), QString());
         if (!uguali(inUso, NomeDatabase)) {
-            ViewMessaggio({QStringLiteral("Impossibile attivare il database: ") + NomeDatabase,
-                           QStringLiteral("Database corrente: ") + inUso},
-                          QString(), tmAttenzione);
+            nonAttivato(NomeDatabase, inUso);
             return false;
         }
         informaCambio({QStringLiteral("Cambio database effettuato"), QStringLiteral("Database corrente: ") + NomeDatabase});
@@ -546,8 +551,7 @@ bool TCambiaDatabaseForm::attivaSenzaStruttura(const QString &NomeDatabase, cons
     WriteStatusBar(QStringLiteral("Connessione al database: ") + NomeDatabase + QStringLiteral(" in corso..."), QString());
     if (!Connetti(NomeDatabase)) {
         torna();
-        ViewMessaggio({QStringLiteral("Impossibile attivare il database: ") + NomeDatabase, QStringLiteral("Database corrente: ") + Corrente},
-                      QString(), tmAttenzione);
+        nonAttivato(NomeDatabase, Corrente);
         return false;
     }
     // What the structure needs is read before anything is written: a change is the owner's. The
@@ -568,8 +572,7 @@ bool TCambiaDatabaseForm::attivaSenzaStruttura(const QString &NomeDatabase, cons
     }
     if (!daCambiare || !copiaAnagraficaUnica(NomeDatabase)) {
         torna();
-        ViewMessaggio({QStringLiteral("Impossibile attivare il database: ") + NomeDatabase, QStringLiteral("Database corrente: ") + Corrente},
-                      QString(), tmAttenzione);
+        nonAttivato(NomeDatabase, Corrente);
         return false;
     }
     return true;
